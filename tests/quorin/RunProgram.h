@@ -1,0 +1,19 @@
+#ifndef TESTS_QUORIN_RUNPROGRAM_H
+#define TESTS_QUORIN_RUNPROGRAM_H
+
+#include <string>
+#include <vector>
+
+// Runs a built program with an argument vector (no shell) and captures its
+// exit status and both output streams.
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args);
+
+std::string readFile(const std::string& path);
+
+#endif
