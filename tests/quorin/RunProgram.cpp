@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -16,11 +17,13 @@ std::string readFile(const std::string& path) {
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args) {
   RunResult r;
-  const std::string outPath = "run_stdout.txt", errPath = "run_stderr.txt";
+  // Unique capture files: test cases may run in parallel in one folder.
+  char outPath[] = "run_stdout_XXXXXX";
+  char errPath[] = "run_stderr_XXXXXX";
+  int o = mkstemp(outPath);
+  int e = mkstemp(errPath);
   pid_t pid = fork();
   if (pid == 0) {
-    int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(o, 1);
     dup2(e, 2);
     std::vector<char*> argv;
@@ -33,7 +36,11 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
   int st = 0;
   waitpid(pid, &st, 0);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  close(o);
+  close(e);
   r.out = readFile(outPath);
   r.err = readFile(errPath);
+  unlink(outPath);
+  unlink(errPath);
   return r;
 }
