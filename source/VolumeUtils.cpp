@@ -77,9 +77,9 @@ void Median_Filter(floatArray3D& volume)
     const long s1 = volume.getIndex1Size(), s2 = volume.getIndex2Size(), s3 = volume.getIndex3Size();
     floatArray3D filtered(s1, s2, s3);
     float window[27];
-    for (long c = 1; c <= s3 - 2; ++c)
-        for (long a = 1; a <= s1 - 2; ++a)
-            for (long b = 1; b <= s2 - 2; ++b) {
+    for (long a = 1; a <= s1 - 2; ++a)
+        for (long b = 1; b <= s2 - 2; ++b)
+            for (long c = 1; c <= s3 - 2; ++c) {
                 int w = 0;
                 for (long da = -1; da <= 1; ++da)
                     for (long db = -1; db <= 1; ++db) {
