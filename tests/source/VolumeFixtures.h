@@ -1,7 +1,7 @@
 #ifndef TESTS_SOURCE_VOLUMEFIXTURES_H
 #define TESTS_SOURCE_VOLUMEFIXTURES_H
 
-// Small helpers for building and inspecting volume files in tests.
+// Small helpers for building volume files in tests and reading them back.
 
 #include <algorithm>
 #include <cstring>
