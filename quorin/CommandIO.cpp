@@ -1,5 +1,6 @@
 #include "quorin/CommandIO.h"
 
+#include <cstdio>
 #include <fstream>
 
 namespace Teskel {
@@ -11,6 +12,22 @@ void readMesh(Solid& mesh, const char* path) {
 }
 
 void writeMesh(Solid& mesh, const char* path) {
+  const std::string tmp = std::string(path) + ".partial";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    if (out) mesh.write(out);
+    if (!out || !(out.flush())) {
+      std::remove(tmp.c_str());
+      throw CommandError(std::string("cannot write ") + path);
+    }
+  }
+  if (std::rename(tmp.c_str(), path) != 0) {
+    std::remove(tmp.c_str());
+    throw CommandError(std::string("cannot write ") + path);
+  }
+}
+
+void writeMeshPathFormat(Solid& mesh, const char* path) {
   try {
     mesh.write(path);
   } catch (const FException&) {

@@ -19,8 +19,12 @@ public:
 // opened or is malformed (the reader has named file and line already).
 void readMesh(Solid& mesh, const char* path);
 
-// Writes the mesh whole or not at all; CommandError when it cannot.
+// Writes the mesh with the stream writer, whole or not at all (through a
+// temporary file beside the target); CommandError when it cannot.
 void writeMesh(Solid& mesh, const char* path);
+
+// The same with the path writer's line format.
+void writeMeshPathFormat(Solid& mesh, const char* path);
 
 }  // namespace Teskel
 

@@ -12,7 +12,7 @@ void cmdAddNormal(int, char** argv) {
   Solid m;
   if (!m.read(argv[2])) throw CommandError(std::string("cannot read mesh ") + argv[2]);
   CalculateNormal(&m);
-  writeMesh(m, argv[3]);
+  writeMeshPathFormat(m, argv[3]);
 }
 
 void cmdParamRotate(int, char** argv) {
