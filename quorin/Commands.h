@@ -6,6 +6,19 @@
 
 namespace Teskel {
 
+// Mesh tools, rotations and alignment.
+void cmdAddNormal(int argc, char** argv);
+void cmdParamRotate(int argc, char** argv);
+void cmdR3Rotate(int argc, char** argv);
+void cmdAutRotHippo(int argc, char** argv);
+void cmdAutRotHippoSplit(int argc, char** argv);
+void cmdAutRotVent(int argc, char** argv);
+void cmdAutRotVentSplit(int argc, char** argv);
+void cmdAnnulus(int argc, char** argv);
+void cmdRemDanglingVertex(int argc, char** argv);
+void cmdMeshParamRange(int argc, char** argv);
+void cmdAlign(int argc, char** argv);
+
 }  // namespace Teskel
 
 #endif
