@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
-#include <set>
+#include <array>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,7 +107,9 @@ void braceText(const char* rest, Record& r) {
 // faces running it the same way.
 class RecordChecker {
  public:
-  RecordChecker(CMesh& mesh, const char* path) : m_path(path) {
+  RecordChecker(CMesh& mesh, const char* path, std::size_t records) : m_path(path) {
+    m_vertices.reserve(mesh.m_vertex_map.size() + records);
+    m_edges.reserve(mesh.m_edges.size() + records);
     for (auto& kv : mesh.m_vertex_map) m_vertices.insert(kv.first);
     for (auto& kv : mesh.m_face_map) {
       CHalfEdge* he = kv.second->halfedge();
@@ -146,7 +150,7 @@ class RecordChecker {
           EdgeUse& u = m_edges[key(from, to)];
           if (u.count++ == 0) u.from = from;
         }
-        m_faces.emplace(r.id[0], std::vector<int>{r.id[1], r.id[2], r.id[3]});
+        m_faces.emplace(r.id[0], std::array<int, 3>{r.id[1], r.id[2], r.id[3]});
         return true;
       }
       case Record::kEdge:
@@ -175,7 +179,10 @@ class RecordChecker {
     int count = 0;
     int from = 0;
   };
-  static std::pair<int, int> key(int a, int b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); }
+  static unsigned long long key(int a, int b) {
+    if (a > b) std::swap(a, b);
+    return (static_cast<unsigned long long>(static_cast<unsigned>(a)) << 32) | static_cast<unsigned>(b);
+  }
   static std::string pair(int a, int b) { return std::to_string(a) + "-" + std::to_string(b); }
   bool fail(const Record& r, const std::string& what) {
     std::fprintf(stderr, "%s:%d: %s\n", m_path, r.line, what.c_str());
@@ -183,9 +190,9 @@ class RecordChecker {
   }
 
   const char* m_path;
-  std::set<int> m_vertices;
-  std::map<int, std::vector<int>> m_faces;
-  std::map<std::pair<int, int>, EdgeUse> m_edges;
+  std::unordered_set<int> m_vertices;
+  std::unordered_map<int, std::array<int, 3>> m_faces;
+  std::unordered_map<unsigned long long, EdgeUse> m_edges;
 };
 
 bool tooFew(const char* path, int line, const char* kind) {
@@ -203,7 +210,7 @@ bool CMesh::read_m(const char* path) {
   }
 
   static const char* const kSeps = " \r\n";
-  std::vector<Record> records;
+  std::deque<Record> records;
   std::string line;
   int lineNo = 0;
   while (std::getline(in, line)) {
@@ -239,7 +246,7 @@ bool CMesh::read_m(const char* path) {
   }
   in.close();
 
-  RecordChecker checker(*this, path);
+  RecordChecker checker(*this, path, records.size());
   for (const Record& r : records)
     if (!checker.check(r)) return false;
 
@@ -274,7 +281,7 @@ bool CMesh::read_obj(const char* path) {
   if (!in) return false;
 
   static const char* const kSeps = " /,\t\n";
-  std::vector<Record> records;
+  std::deque<Record> records;
   std::string line;
   int lineNo = 0;
   int nextVertex = 1;
@@ -302,7 +309,7 @@ bool CMesh::read_obj(const char* path) {
   }
   in.close();
 
-  RecordChecker checker(*this, path);
+  RecordChecker checker(*this, path, records.size());
   for (const Record& r : records)
     if (!checker.check(r)) return false;
 

@@ -25,18 +25,18 @@ class CParser {
 
   std::list<CToken*>& tokens() { return m_tokens; }
 
-  std::list<CToken*> m_tokens;
-  std::string m_line;
-  std::string m_key;
-  std::string m_value;
-  const char* m_pc;
-
- private:
+  // Cursor over the copied text.
   bool end() const { return *m_pc == '\0'; }
   void skip_blank() {
     while (*m_pc == ' ') ++m_pc;
   }
   char next_char() { return *m_pc++; }
+
+  std::list<CToken*> m_tokens;
+  std::string m_line;
+  std::string m_key;
+  std::string m_value;
+  const char* m_pc;
 };
 
 // The value of key in an attribute text, without its parentheses; empty when
