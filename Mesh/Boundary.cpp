@@ -28,12 +28,19 @@ int leadingInt(const std::string& s) {
 CLoop::CLoop(CMesh* mesh, CHalfEdge* he) : m_pMesh(mesh), m_pHalfedge(he), m_length(0.0), m_index(0) {
   m_index = leadingInt(getTraitValue(he->target()->string(), "landmarkindex"));
 
-  // A loop never has more half-edges than the mesh has edges; a walk that runs
-  // longer is caught in a sheet that does not lead back to its start.
+  // The next boundary half-edge starts where the previous one ends: turn
+  // clockwise about that vertex from the previous half-edge's successor until
+  // the surface ends. On a manifold boundary this is the vertex's most
+  // clockwise out-half-edge; where two fans touch at one vertex it stays in
+  // the fan of the half-edge it came from.
   const std::size_t limit = mesh->m_edges.size();
   CHalfEdge* h = he;
   do {
-    h = mesh->vertexMostClwOutHalfEdge(h->target());
+    CHalfEdge* g = h->he_next();
+    for (CHalfEdge* s = g->clw_rotate_about_source(); s != nullptr && s != h->he_next();
+         s = s->clw_rotate_about_source())
+      g = s;
+    h = g;
     m_halfedges.push_back(h);
     m_length += mesh->edgeLength(h->edge());
     CMESH_ASSERT(m_halfedges.size() <= limit);

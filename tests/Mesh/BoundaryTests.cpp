@@ -57,6 +57,18 @@ TEST(CBoundary, ClosedMeshHasNoLoops) {
   EXPECT_TRUE(b.m_loops.empty());
 }
 
+TEST(CBoundary, FansTouchingAtOneVertexGiveOneLoopEach) {
+  meshtest::writeText("bowtie.m",
+                      "Vertex 1 0 0 0\nVertex 2 1 0 0\nVertex 3 1 1 0\nVertex 4 -1 0 0\nVertex 5 -1 -1 0\n"
+                      "Face 1 1 2 3\nFace 2 1 4 5\n");
+  CMesh m;
+  ASSERT_TRUE(m.read_m("bowtie.m"));
+  CBoundary b(&m);
+  ASSERT_EQ(b.m_loops.size(), 2u);
+  for (CLoop* l : b.m_loops) EXPECT_EQ(l->m_halfedges.size(), 3u);
+  expectLoopsCoverBoundary(m, b);
+}
+
 TEST(CBoundary, TriangleLoopAndLandmarkIndex) {
   struct Case {
     const char* text;
