@@ -7,6 +7,7 @@
 
 namespace {
 
+// Test cases run in parallel in one folder: each uses file names of its own.
 void writeText(const std::string& path, const std::string& text) {
   std::ofstream(path) << text;
 }
@@ -42,8 +43,8 @@ TEST(QuorinCommands, UnreadableInputAndUnwritableOutputFail) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("no_such_file.m"), std::string::npos);
 
-  writeText("tri.m", "Vertex 1 0 0 0\nVertex 2 1 0 0\nVertex 3 0 1 0\nFace 1 1 2 3\n");
-  r = runProgram(QUORIN_BIN, {"-r3rotate", "tri.m", "90", "2", "no_such_dir/out.m"});
+  writeText("plain.m", "Vertex 1 0 0 0\nVertex 2 1 0 0\nVertex 3 0 1 0\nFace 1 1 2 3\n");
+  r = runProgram(QUORIN_BIN, {"-r3rotate", "plain.m", "90", "2", "no_such_dir/out.m"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("no_such_dir/out.m"), std::string::npos);
 
