@@ -1,5 +1,7 @@
 #include "Kr/Kr.h"
 
+#include "Kr/Map.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,7 +16,6 @@
 #include <ctime>
 #include <new>
 #include <string>
-#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -23,26 +24,30 @@ namespace {
 
 int kr_init_done = Kr_init();
 
-// Warning counts keyed by the identity of the text, in first-report order.
+// Warning counts keyed by the identity of the text.
 class Warningclass {
  public:
   ~Warningclass() { flush(); }
   // Returns the count after raising it by one.
   int count(const char* text) {
-    for (auto& e : _entries)
-      if (e.first == text) return ++e.second;
-    _entries.emplace_back(text, 1);
+    int present;
+    int n = _m.retrieve(text, present);
+    if (present) {
+      _m.replace(text, n + 1);
+      return n + 1;
+    }
+    _m.enter(text, 1);
     return 1;
   }
   void flush() {
-    if (_entries.empty()) return;
+    if (_m.empty()) return;
     SHOWDF("Summary of warnings:\n");
-    for (auto& e : _entries) SHOWDF(" %5d '%s'\n", e.second, e.first);
-    _entries.clear();
+    for (MapIter<const char*, int> mi(_m); mi; mi.next()) SHOWDF(" %5d '%s'\n", mi.value(), mi.key());
+    _m.clear();
   }
 
  private:
-  std::vector<std::pair<const char*, int>> _entries;
+  Map<const char*, int> _m;
 };
 
 Warningclass& Warnings() {
