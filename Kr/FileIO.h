@@ -7,7 +7,8 @@
 #pragma once
 
 #include <cstdio>
-#include <iosfwd>
+#include <istream>
+#include <ostream>
 #include <memory>
 #include <string>
 
