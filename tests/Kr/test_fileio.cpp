@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Kr/FileIO.h"
+#include "Kr/Kr.h"
 
 using testing::ExitedWithCode;
 using testing::internal::CaptureStderr;
@@ -191,4 +192,11 @@ TEST(FileIO, FailedCompressionAndWritesAreFatal) {
         },
         ExitedWithCode(1), "Error writing file '/dev/full'");
   }
+}
+
+TEST(FileIO, DebugStream) {
+  std::ostream& os = DebugStream();
+  EXPECT_EQ(&DebugStream(), &os);  // opened once
+  os << "debug line" << std::endl;
+  EXPECT_EQ(raw_bytes("DebugStream"), "debug line\n");
 }
