@@ -8,6 +8,7 @@
 #include "Core/DList.h"
 #include "Core/SList.h"
 #include "Core/Solid.h"
+#include "conformal/Pool.h"
 #include "conformal/Graph.h"
 
 namespace Teskel {
@@ -44,6 +45,7 @@ public:
 
 class TopologyFaceTrait : public Trait {
 public:
+    TESKEL_POOLED(TopologyFaceTrait)
     TopologyFaceTrait() : m_visited(false) {}
     ~TopologyFaceTrait() override {}
     bool m_visited;
@@ -51,6 +53,7 @@ public:
 
 class TopologyEdgeTrait : public Trait {
 public:
+    TESKEL_POOLED(TopologyEdgeTrait)
     TopologyEdgeTrait() : m_sharp(false), m_w(0.0), m_ring{nullptr, nullptr} {}
     ~TopologyEdgeTrait() override {}
     bool m_sharp;

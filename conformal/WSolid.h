@@ -9,6 +9,7 @@
 
 #include "Core/SList.h"
 #include "Core/Solid.h"
+#include "conformal/Pool.h"
 
 namespace Teskel {
 
@@ -16,6 +17,7 @@ class Wedge;
 
 class WedgeEdgeTrait : public Trait {
 public:
+    TESKEL_POOLED(WedgeEdgeTrait)
     WedgeEdgeTrait() : m_sharp(false) {}
     ~WedgeEdgeTrait() override {}
     // Sets m_sharp when a blank- or newline-separated token equals "sharp".
@@ -25,6 +27,7 @@ public:
 
 class WedgeHalfEdgeTrait : public Trait {
 public:
+    TESKEL_POOLED(WedgeHalfEdgeTrait)
     WedgeHalfEdgeTrait() : m_wedge(nullptr) {}
     ~WedgeHalfEdgeTrait() override {}
     Wedge* m_wedge;
@@ -32,6 +35,7 @@ public:
 
 class WedgeVertexTrait : public Trait {
 public:
+    TESKEL_POOLED(WedgeVertexTrait)
     WedgeVertexTrait() : m_father(0), m_wedge(nullptr), m_visited(false) {}
     ~WedgeVertexTrait() override {}
     // Appends "sfather=(<father id>)" to the trait's own text.
@@ -43,6 +47,7 @@ public:
 
 class Wedge {
 public:
+    TESKEL_POOLED(Wedge)
     Wedge();
     // The wedge at h's target that starts at h's edge.
     Wedge(Solid* s, HalfEdge* h);
