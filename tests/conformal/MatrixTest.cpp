@@ -1,9 +1,11 @@
+#include "conformal/CircleFit.h"
 #include "conformal/GaussElim.h"
 #include "conformal/Matrix.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -213,4 +215,33 @@ TEST(GaussElim, ReportsSingularSystems)
         delete_matrix(A, n, n);
         delete_matrix(LU, n, n);
     }
+}
+
+TEST(Matrix, TransposeTimesPoint)
+{
+    auto a = make({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+    Teskel::Point out;
+    a->MatrixTimesPoint(Teskel::Point(1, 0, 0), out);
+    EXPECT_EQ(out, Teskel::Point(1, 2, 3));
+    auto b = make({{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}});
+    EXPECT_THROW(b->MatrixTimesPoint(Teskel::Point(1, 0, 0), out), std::bad_exception);
+}
+
+TEST(CircleFit, FitsAndRefusesDegenerateInput)
+{
+    Teskel::CircleFit fit;
+    Teskel::Point p[3] = {Teskel::Point(1, 0, 0), Teskel::Point(0, 1, 0), Teskel::Point(-1, 0, 0)};
+    Teskel::List<Teskel::Point> pts;
+    for (auto& q : p) pts.Append(&q);
+    double cx = 5, cy = 5, r = 5;
+    ASSERT_TRUE(fit.directFit(cx, cy, r, pts));
+    EXPECT_NEAR(cx, 0.0, 1e-12);
+    EXPECT_NEAR(cy, 0.0, 1e-12);
+    EXPECT_NEAR(r, 1.0, 1e-12);
+    Teskel::List<Teskel::Point> empty;
+    cx = cy = r = 5;
+    EXPECT_FALSE(fit.directFit(cx, cy, r, empty));
+    EXPECT_EQ(cx, 5.0);
+    EXPECT_EQ(r, 5.0);
+    EXPECT_EQ(fit.Det3x3(1, 0, 0, 0, 2, 0, 0, 0, 3), 6.0);
 }
