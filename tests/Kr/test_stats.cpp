@@ -5,6 +5,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <regex>
 
 #include "Kr/BinarySearch.h"
 #include "Kr/Random.h"
@@ -90,15 +91,18 @@ TEST(Stats, TimersRecordByName) {
     t.start();
   }  // each one terminates in its destructor
   std::string err = GetCapturedStderr();
-  const std::string line = "#  (tabbrev:                 0.00)\n";  // " (%-20.20s %8.2f)"
-  EXPECT_NE(err.find(line), std::string::npos);
-  EXPECT_EQ(err.find(line), err.rfind(line));  // printed once
+  // " (%-20.20s %8.2f)"; the time itself depends on the machine's load.
+  const std::regex line("#  \\(tabbrev:              +[0-9]+\\.[0-9]{2}\\)\n");
+  auto matches = std::distance(std::sregex_iterator(err.begin(), err.end(), line), std::sregex_iterator());
+  EXPECT_EQ(matches, 1);  // printed once
   CaptureStderr();
   FlushTimers();
   err = GetCapturedStderr();
   EXPECT_NE(err.find("# Summary of timers (cpu="), std::string::npos);
-  EXPECT_NE(err.find("#  tabbrev:            (3     )    0.00:0.00     av=     0.00   sum=     0.00\n"),
-            std::string::npos);
+  EXPECT_TRUE(std::regex_search(
+      err, std::regex("#  tabbrev:            \\(3     \\)    [0-9]+\\.[0-9]{2}:[0-9]+\\.[0-9]{2}     av=  +[0-9]+\\.[0-9]{2}   "
+                      "sum=  +[0-9]+\\.[0-9]{2}\n")))
+      << err;
 
   int old = Timer::showtimes();
   Timer::showtimes(-1);
