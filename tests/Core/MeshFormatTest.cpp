@@ -203,3 +203,18 @@ TEST(MeshFormat, ByuRoundTrip) {
     EXPECT_EQ(t.idVertex(2)->point(), Point(2, 0, 0.5));
     EXPECT_NE(t.idEdge(1, 3), nullptr);
 }
+
+TEST(MeshFormat, SparseAndNegativeIds) {
+    Solid s;
+    std::istringstream is(
+        "Vertex 2000000000 0 0 0\nVertex -3 1 0 0\nVertex 5 0 1 0\nFace 9 2000000000 -3 5\n"
+        "Edge 5 -3 {sharp}\nVertex 5 1 1 1\n");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(s.read(is, "ids.m"));  // the last line repeats id 5
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ids.m:6: duplicate vertex id 5\n");
+    std::istringstream ok("Vertex 2000000000 0 0 0\nVertex -3 1 0 0\nVertex 5 0 1 0\nFace 9 2000000000 -3 5\n"
+                          "Edge 5 -3 {sharp}\n");
+    ASSERT_TRUE(s.read(ok));
+    EXPECT_EQ(s.idEdge(-3, 5)->string(), "sharp");
+    EXPECT_NE(s.idEdge(-3, 2000000000), nullptr);
+}
