@@ -218,3 +218,22 @@ TEST(MeshFormat, SparseAndNegativeIds) {
     EXPECT_EQ(s.idEdge(-3, 5)->string(), "sharp");
     EXPECT_NE(s.idEdge(-3, 2000000000), nullptr);
 }
+
+TEST(MeshFormat, FailedWritesAreReportedWithoutLeftovers) {
+    Solid s;
+    for (int i = 1; i <= 3; ++i) fixture::addVertex(s, i, i, 0);
+    fixture::addFace(s, 1, 1, 2, 3);
+    try {
+        s.write("/dev/full");
+        FAIL();
+    } catch (const FException& e) {
+        EXPECT_STREQ(e.msg, "failed to write file");
+    }
+    spit("keep.m", "old");
+    Solid t;
+    EXPECT_THROW(t.write("no/such/dir/keep.m"), FException);
+    s.write("keep.m");
+    EXPECT_EQ(slurp("keep.m").rfind("Vertex 1 1 0 0 \n", 0), 0u);
+    std::ifstream part("keep.m.part");
+    EXPECT_FALSE(part.good());  // no temporary left behind
+}
