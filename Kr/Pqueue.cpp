@@ -96,19 +96,44 @@ float BPqueue::minpriority() const {
 
 // ------------------------------------------------------------ indexed queue
 
-// Swap of two positions keeping the element-to-position index current.
-#define HPQ_SWAP                                                                             \
-  [this](int n1, int n2) {                                                                   \
-    std::swap(_ar[n1], _ar[n2]);                                                             \
-    if (Conv<int>::d(_m.replace(_ar[n1].e, Conv<int>::e(n1))) != n2)                         \
-      krassertx("assertx(_m.replace(_ar[n1].e,n1)==n2)", __FILE__, __LINE__);                \
-    if (Conv<int>::d(_m.replace(_ar[n2].e, Conv<int>::e(n2))) != n1)                         \
-      krassertx("assertx(_m.replace(_ar[n2].e,n2)==n1)", __FILE__, __LINE__);                \
-  }
+BMap::Node* BHPqueue::IndexMap::enter_node(Univ k, int pos) {
+  enter(k, Conv<int>::e(pos));
+  Node* n = find(k);
+  return n;
+}
+
+BHPqueue::~BHPqueue() { delete[] _mn; }
+
+void BHPqueue::resize(int newsize) {
+  BPqueue::resize(newsize);
+  BMap::Node** nm = new BMap::Node*[_size];
+  for (int i = 0; i < _num; i++) nm[i] = _mn[i];
+  delete[] _mn;
+  _mn = nm;
+}
+
+void BHPqueue::append_indexed(Univ e, float pri) {
+  if (!_mn || _num == _size) resize(_mn ? 2 * _size : _size);
+  BMap::Node* n = _m.enter_node(e, _num);
+  append(e, pri);
+  _mn[_num - 1] = n;
+}
+
+// Swap of two positions keeping the element-to-position index current; the
+// index entries are reached through the node pointers kept per position.
+void BHPqueue::swap_entries(int n1, int n2) {
+  std::swap(_ar[n1], _ar[n2]);
+  std::swap(_mn[n1], _mn[n2]);
+  if (Conv<int>::d(_mn[n1]->v) != n2) krassertx("assertx(_m.replace(_ar[n1].e,n1)==n2)", __FILE__, __LINE__);
+  _mn[n1]->v = Conv<int>::e(n1);
+  if (Conv<int>::d(_mn[n2]->v) != n1) krassertx("assertx(_m.replace(_ar[n2].e,n2)==n1)", __FILE__, __LINE__);
+  _mn[n2]->v = Conv<int>::e(n2);
+}
+
+#define HPQ_SWAP [this](int n1, int n2) { swap_entries(n1, n2); }
 
 void BHPqueue::enter_aux(Univ e, float pri) {
-  _m.enter(e, Conv<int>::e(_num));
-  append(e, pri);
+  append_indexed(e, pri);
   adjust(_ar, _num, _num - 1, true, false, HPQ_SWAP);
 }
 
@@ -119,7 +144,7 @@ void BHPqueue::sort() {
 Univ BHPqueue::removemin() {
   assertx(_num);
   Univ e = _ar[0].e;
-  if (_num > 1) HPQ_SWAP(0, _num - 1);
+  if (_num > 1) swap_entries(0, _num - 1);
   _num--;
   if (_num > 1) adjust(_ar, _num, 0, false, true, HPQ_SWAP);
   _m.remove(e);
@@ -151,7 +176,7 @@ float BHPqueue::remove(Univ e) {
   int i = position(e);
   if (i < 0) return -1.f;
   float pri = _ar[i].pri;
-  if (i != _num - 1) HPQ_SWAP(i, _num - 1);
+  if (i != _num - 1) swap_entries(i, _num - 1);
   _num--;
   if (i < _num) adjust(_ar, _num, i, true, true, HPQ_SWAP);
   _m.remove(e);

@@ -61,9 +61,9 @@ class BHPqueue : public BPqueue {
   }
   KR_FORCE_INLINE void enterUnsorted(Univ e, float pri) {
     krdebug_assertx(pri>=0);
-    _m.enter(e, Conv<int>::e(_num));
-    append(e, pri);
+    append_indexed(e, pri);
   }
+  ~BHPqueue();
   void sort();
   Univ removemin();
   int contains(Univ e) const { return _m.contains(e); }
@@ -79,10 +79,17 @@ class BHPqueue : public BPqueue {
     BPqueue::clear();
     _m.clear();
   }
+  void resize(int newsize);
 
  private:
-  BMap _m;  // element to position
+  struct IndexMap : BMap {
+    Node* enter_node(Univ k, int pos);
+  };
+  IndexMap _m;                // element to position
+  BMap::Node** _mn = nullptr;  // index node of the element at each position
   void enter_aux(Univ e, float pri);
+  void append_indexed(Univ e, float pri);
+  void swap_entries(int n1, int n2);
   int position(Univ e) const {
     int present;
     int i = Conv<int>::d(_m.retrieve(e, present));

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -71,6 +72,18 @@ TEST(Diagnostics, AssertionMacros) {
         assertx(x==5);
       },
       ExitedWithCode(1), "assertx\\(x==5\\) in line [0-9]+ of file test_diagnostics\npossible error: ");
+  EXPECT_EXIT(
+      {
+        ::setenv("ASSERTXABORT", "1", 1);
+        assertx(x==6);
+      },
+      testing::KilledBySignal(SIGABRT), "assertx\\(x==6\\)");
+  EXPECT_EXIT(
+      {
+        ::setenv("ASSERTWABORT", "1", 1);
+        assertw(x==7);
+      },
+      testing::KilledBySignal(SIGABRT), "assertion warning: assertw\\(x==7\\)");
   EXPECT_EXIT(hmalloc(nullptr, -1), ExitedWithCode(1), "assertx\\(size>=0\\)");
   EXPECT_EXIT(macro_sqrt(-1.f), ExitedWithCode(1), "assertx\\(e>=0.f\\) in line [0-9]+ of file Kr\n");
   EXPECT_EQ(tolerant_sqrt(-1e-6f), 0.f);
