@@ -359,7 +359,11 @@ void GMesh::readline(char* str) {
       krwarning("Corner does not exist");
       return;
     }
-    Corner c = corner(v, f);
+    Corner c = nullptr;
+    VertexHEdgeIter it(*this, v);
+    for (Corner cc; (cc = it.next());)
+      if (cc->face == f) c = cc;
+    if (!c) read_error(hform("vertex %d is not on face %d", vi, fi), str);
     if (sattr) setString(c->string, sattr);
   } else if (prefix(str, "Edge ")) {
     int vi1, vi2;
@@ -401,17 +405,18 @@ void GMesh::readline(char* str) {
     int vi1, vi2;
     if (sscanf(str, "Ecol %d %d", &vi1, &vi2) != 2) read_error("cannot read the collapse fields", str);
     Vertex v1 = vertex_of(vi1), v2 = vertex_of(vi2);
+    if (!queryEdge(v1, v2)) read_error("the two vertices share no edge", str);
     collapseEdgeVertex(edge(v1, v2), v1);
   } else if (prefix(str, "Eswa ")) {
     int vi1, vi2;
     if (sscanf(str, "Eswa %d %d", &vi1, &vi2) != 2) read_error("cannot read the swap fields", str);
-    vertex_of(vi1);
-    vertex_of(vi2);
+    if (!queryHEdge(vertex_of(vi1), vertex_of(vi2))) read_error("no edge runs from the first vertex to the second", str);
     assertx(swapEdge(orderedEdge(idvertex(vi1),idvertex(vi2))));
   } else if (prefix(str, "Espl ")) {
     int vi1, vi2, vi3;
     if (sscanf(str, "Espl %d %d %d", &vi1, &vi2, &vi3) != 3) read_error("cannot read the split fields", str);
     Vertex v1 = vertex_of(vi1), v2 = vertex_of(vi2);
+    if (!queryHEdge(v1, v2)) read_error("no edge runs from the first vertex to the second", str);
     if (vi3 && queryidvertex(vi3)) read_error(hform("duplicate vertex id %d", vi3), str);
     splitEdge(orderedEdge(v1, v2), vi3);
   } else if (prefix(str, "Vspl ")) {

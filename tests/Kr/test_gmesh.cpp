@@ -121,6 +121,9 @@ TEST(GMeshDeath, BadInputNamesFileAndLine) {
       {"Vertex 1 0 0 0\nVertex 2 0 0 0\nFace 1 1 2 1\n", "t.m:3: face repeats a vertex"},
       {"Vertex 1 0 0\n", "t.m:1: cannot read the vertex fields"},
       {"Vertex 1 0 0 0\nFace 1 1 x 2\n", "t.m:2: face field is not a number"},
+      {"Vertex 1 0 0 0\nVertex 2 0 0 0\nVertex 3 0 0 0\nVertex 4 0 0 0\nFace 1 1 2 3\nCorner 4 1 {a}\n",
+       "t.m:6: vertex 4 is not on face 1"},
+      {"Vertex 1 0 0 0\nVertex 2 0 0 0\nEcol 1 2\n", "t.m:3: the two vertices share no edge"},
   };
   for (const Case& c : cases) {
     GMesh m;
