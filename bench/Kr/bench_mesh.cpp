@@ -1,5 +1,6 @@
 // Reads a 1,000,000-face .m mesh, makes 100,000 random legal edge collapses
-// and writes the result; each phase is reported as a counter (seconds).
+// and writes the result; each phase is reported as a counter (seconds), and
+// so is destroying the mesh, which is not part of the timed loop.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -40,7 +41,7 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
 void BM_MeshReadCollapseWrite(benchmark::State& state) {
   const std::string in = mesh_file();
   std::string out = in + ".out";
-  double tread = 0, tcollapse = 0, twrite = 0;
+  double tread = 0, tcollapse = 0, twrite = 0, tclear = 0;
   int faces = 0, attempts = 0;
   for (auto _ : state) {
     GMesh mesh;
@@ -74,7 +75,9 @@ void BM_MeshReadCollapseWrite(benchmark::State& state) {
     }
     twrite += seconds_since(t0);
     state.PauseTiming();
+    t0 = std::chrono::steady_clock::now();
     mesh.clear();
+    tclear += seconds_since(t0);
     state.ResumeTiming();
   }
   double n = double(state.iterations());
@@ -83,6 +86,7 @@ void BM_MeshReadCollapseWrite(benchmark::State& state) {
   state.counters["collapse_s"] = tcollapse / n;
   state.counters["write_s"] = twrite / n;
   state.counters["attempts"] = attempts / n;
+  state.counters["clear_s"] = tclear / n;
   std::remove(out.c_str());
   std::remove(in.c_str());
 }
