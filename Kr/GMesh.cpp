@@ -444,19 +444,24 @@ void GMesh::write(std::ostream& os) const {
       assertx(os);
     }
   }
+  // Faces in ascending id order, once for the face lines and once for the corners.
+  Array<Face> faces;
+  faces.preallocate(numFaces());
   {
     MeshOrderedFaceIter it(*this);
-    for (Face f; (f = it.next());) {
-      os << "Face " << f->id << " ";
-      HEdge hef = f->herep, he = hef;
-      do {
-        os << " " << he->vert->id;
-        he = he->next;
-      } while (he != hef);
-      if (f->string) os << " {" << f->string << "}";
-      os << "\n";
-      assertx(os);
-    }
+    for (Face f; (f = it.next());) faces += f;
+  }
+  for (int i = 0; i < faces.num(); i++) {
+    Face f = faces[i];
+    os << "Face " << f->id << " ";
+    HEdge hef = f->herep, he = hef;
+    do {
+      os << " " << he->vert->id;
+      he = he->next;
+    } while (he != hef);
+    if (f->string) os << " {" << f->string << "}";
+    os << "\n";
+    assertx(os);
   }
   {
     MeshEdgeIter it(*this);
@@ -466,18 +471,16 @@ void GMesh::write(std::ostream& os) const {
       assertx(os);
     }
   }
-  {
-    MeshOrderedFaceIter it(*this);
-    for (Face f; (f = it.next());) {
-      HEdge hef = f->herep, he = hef;
-      do {
-        if (he->string) {
-          os << "Corner " << he->vert->id << " " << f->id << " {" << he->string << "}\n";
-          assertx(os);
-        }
-        he = he->next;
-      } while (he != hef);
-    }
+  for (int i = 0; i < faces.num(); i++) {
+    Face f = faces[i];
+    HEdge hef = f->herep, he = hef;
+    do {
+      if (he->string) {
+        os << "Corner " << he->vert->id << " " << f->id << " {" << he->string << "}\n";
+        assertx(os);
+      }
+      he = he->next;
+    } while (he != hef);
   }
   os.flush();
 }
