@@ -27,7 +27,7 @@ const char* ring_store(std::string&& s) {
 
 const char* str_chr(const char* s, int c) { return strchr(s, c); }
 
-bool prefix(const char* s, const char* p) { return !strncmp(s, p, strlen(p)); }
+bool strprefix(const char* s, const char* p) { return !strncmp(s, p, strlen(p)); }
 
 }  // namespace
 
@@ -283,7 +283,7 @@ int GMesh::recognizeLine(const char* str) {
                                          "MVertex ", "CVertex ", "DVertex ", "DFace ",
                                          "Ecol ",    "Eswa ",    "Espl ",    "Vspl"};
   for (const char* p : prefixes)
-    if (prefix(str, p)) return 1;
+    if (strprefix(str, p)) return 1;
   return 0;
 }
 
@@ -305,7 +305,7 @@ void GMesh::readline(char* str) {
     if (!v) read_error(hform("no vertex %d", vi), str);
     return v;
   };
-  if (prefix(str, "Vertex ")) {
+  if (strprefix(str, "Vertex ")) {
     int vi;
     Point p;
     if (sscanf(str, "Vertex %d %g %g %g", &vi, &p[0], &p[1], &p[2]) != 4) read_error("cannot read the vertex fields", str);
@@ -317,7 +317,7 @@ void GMesh::readline(char* str) {
       setString(v->string, sattr);
       if (string_key(sattr, "cusp")) v->flags |= CUSPV;
     }
-  } else if (prefix(str, "Face ")) {
+  } else if (strprefix(str, "Face ")) {
     static Array<Vertex> va;
     va.init(0);
     int fi = -1;
@@ -350,7 +350,7 @@ void GMesh::readline(char* str) {
     if (fi && queryidface(fi)) read_error(hform("duplicate face id %d", fi), str);
     Face f = fi ? createFaceI(fi, va) : createFace(va);
     if (sattr) setString(f->string, sattr);
-  } else if (prefix(str, "Corner ")) {
+  } else if (strprefix(str, "Corner ")) {
     int vi, fi;
     if (sscanf(str, "Corner %d %d", &vi, &fi) != 2) read_error("cannot read the corner fields", str);
     Vertex v = vertex_of(vi);
@@ -365,7 +365,7 @@ void GMesh::readline(char* str) {
       if (cc->face == f) c = cc;
     if (!c) read_error(hform("vertex %d is not on face %d", vi, fi), str);
     if (sattr) setString(c->string, sattr);
-  } else if (prefix(str, "Edge ")) {
+  } else if (strprefix(str, "Edge ")) {
     int vi1, vi2;
     if (sscanf(str, "Edge %d %d", &vi1, &vi2) != 2) read_error("cannot read the edge fields", str);
     Vertex v1 = vertex_of(vi1), v2 = vertex_of(vi2);
@@ -381,45 +381,45 @@ void GMesh::readline(char* str) {
       else
         e->flags &= ~SHARPE;
     }
-  } else if (prefix(str, "MVertex ")) {
+  } else if (strprefix(str, "MVertex ")) {
     int vi;
     Point p;
     if (sscanf(str, "MVertex %d %g %g %g", &vi, &p[0], &p[1], &p[2]) != 4) read_error("cannot read the vertex fields", str);
     Vertex v = vertex_of(vi);
     setPoint(v, p);
     if (sattr) setString(v->string, sattr);
-  } else if (prefix(str, "CVertex ")) {
+  } else if (strprefix(str, "CVertex ")) {
     int vi = atoi(str + 8);
     if (vi < 1 || queryidvertex(vi)) read_error("bad or duplicate vertex id", str);
     createVertexI(vi);
-  } else if (prefix(str, "DVertex ")) {
+  } else if (strprefix(str, "DVertex ")) {
     Vertex v = vertex_of(atoi(str + 8));
     if (!v->sthe.empty()) read_error("vertex still has faces", str);
     destroyVertex(v);
-  } else if (prefix(str, "DFace ")) {
+  } else if (strprefix(str, "DFace ")) {
     int fi = atoi(str + 6);
     Face f = queryidface(fi);
     if (!f) read_error(hform("no face %d", fi), str);
     destroyFace(f);
-  } else if (prefix(str, "Ecol ")) {
+  } else if (strprefix(str, "Ecol ")) {
     int vi1, vi2;
     if (sscanf(str, "Ecol %d %d", &vi1, &vi2) != 2) read_error("cannot read the collapse fields", str);
     Vertex v1 = vertex_of(vi1), v2 = vertex_of(vi2);
     if (!queryEdge(v1, v2)) read_error("the two vertices share no edge", str);
     collapseEdgeVertex(edge(v1, v2), v1);
-  } else if (prefix(str, "Eswa ")) {
+  } else if (strprefix(str, "Eswa ")) {
     int vi1, vi2;
     if (sscanf(str, "Eswa %d %d", &vi1, &vi2) != 2) read_error("cannot read the swap fields", str);
     if (!queryHEdge(vertex_of(vi1), vertex_of(vi2))) read_error("no edge runs from the first vertex to the second", str);
     assertx(swapEdge(orderedEdge(idvertex(vi1),idvertex(vi2))));
-  } else if (prefix(str, "Espl ")) {
+  } else if (strprefix(str, "Espl ")) {
     int vi1, vi2, vi3;
     if (sscanf(str, "Espl %d %d %d", &vi1, &vi2, &vi3) != 3) read_error("cannot read the split fields", str);
     Vertex v1 = vertex_of(vi1), v2 = vertex_of(vi2);
     if (!queryHEdge(v1, v2)) read_error("no edge runs from the first vertex to the second", str);
     if (vi3 && queryidvertex(vi3)) read_error(hform("duplicate vertex id %d", vi3), str);
     splitEdge(orderedEdge(v1, v2), vi3);
-  } else if (prefix(str, "Vspl ")) {
+  } else if (strprefix(str, "Vspl ")) {
     int vi, vs1i, vs2i, vni;
     if (sscanf(str, "Vspl %d %d %d %d", &vi, &vs1i, &vs2i, &vni) != 4) read_error("cannot read the vertex split fields", str);
     Vertex v = vertex_of(vi);
