@@ -264,6 +264,23 @@ TEST(MeshEdits, EditsKeepTheMeshConsistent) {
   EXPECT_EQ(m.herep(vn), nullptr);
   m.destroyVertex(vn);
 
+  // Splitting the middle of a 3 x 3 grid between 4 and 6 slits it open there.
+  Mesh g;
+  grid(g, 3);
+  Vertex v5 = g.idvertex(5), v4 = g.idvertex(4), v6 = g.idvertex(6);
+  Vertex vs = g.splitVertex(v5, v4, v6, 20);
+  g.OK();
+  EXPECT_EQ(vs->id, 20);
+  EXPECT_EQ(g.isBoundary(v5), 1);
+  EXPECT_EQ(g.isBoundary(vs), 1);
+  EXPECT_EQ(g.degree(v5), 4);  // 4 and 6 plus the two neighbours on its side
+  EXPECT_EQ(g.degree(vs), 4);
+  for (Vertex w : {v4, v6}) {
+    EXPECT_TRUE(g.queryEdge(v5, w));
+    EXPECT_TRUE(g.queryEdge(vs, w));
+  }
+  EXPECT_FALSE(g.queryEdge(v5, vs));
+
   Vertex vc = m.center_split_face(m.face1(m.edge(m.idvertex(1), m.idvertex(4))));
   m.OK();
   EXPECT_EQ(m.degree(vc), 3);
