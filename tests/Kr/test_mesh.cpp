@@ -317,7 +317,7 @@ TEST(MeshEdits, RandomLegalEditsKeepTheMeshValid) {
       grid(m, 7);
     for (int step = 0; step < 300 && m.numFaces() > 4; step++) {
       Edge e = m.randomEdge(r);
-      switch (r.getuint() % 4) {
+      switch (r.getuint() % 6) {
         case 0:
           if (m.niceEdgeCollapse(e)) m.collapseEdge(e);
           break;
@@ -327,9 +327,24 @@ TEST(MeshEdits, RandomLegalEditsKeepTheMeshValid) {
         case 2:
           if (m.numFaces() < 200) m.splitEdge(e);
           break;
-        default:
+        case 3:
           if (m.numFaces() < 200) m.center_split_face(m.face1(e));
           break;
+        case 4: {
+          // A swap made of merging the two triangles and cutting the other way.
+          if (!m.legalEdgeSwap(e)) break;
+          Vertex vo1 = m.sideVertex1(e), vo2 = m.sideVertex2(e);
+          Face f = m.coalesce_faces(e);
+          m.OK();
+          m.split_face(f, vo1, vo2);
+          break;
+        }
+        default: {
+          Vertex vn = m.insert_vertex_on_edge(e);
+          m.OK();
+          m.remove_vertex_between_edges(vn);
+          break;
+        }
       }
       m.OK();
       ASSERT_TRUE(m.isNice());
