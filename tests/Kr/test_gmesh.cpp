@@ -289,7 +289,7 @@ TEST(GMeshEdits, RecordsReplayToTheSameMesh) {
   int edits = 0;
   for (int step = 0; step < 200; step++) {
     Edge e = m.randomEdge(r);
-    switch (r.getuint() % 4) {
+    switch (r.getuint() % 6) {
       case 0:
         if (m.niceEdgeCollapse(e)) {
           Vertex vs = m.vertex2(e);
@@ -308,8 +308,19 @@ TEST(GMeshEdits, RecordsReplayToTheSameMesh) {
         m.splitEdge(e);
         edits++;
         break;
-      default:
+      case 3:
         m.center_split_face(m.face1(e));
+        edits++;
+        break;
+      case 4:
+        if (m.legalEdgeSwap(e)) {
+          Vertex vo1 = m.sideVertex1(e), vo2 = m.sideVertex2(e);
+          m.split_face(m.coalesce_faces(e), vo1, vo2);
+          edits++;
+        }
+        break;
+      default:
+        m.remove_vertex_between_edges(m.insert_vertex_on_edge(e));
         edits++;
         break;
     }
