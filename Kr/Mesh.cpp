@@ -211,7 +211,8 @@ Face Mesh::createFaceI(int id, const Array<Vertex>& va) {
   prev->next = first;
   f->herep = prev;
   if (id + 1 > _next_face_id) _next_face_id = id + 1;
-  if (sdebug > 2) OK();
+  // Inside an edit the temporary half-edges are not yet a valid mesh.
+  if (sdebug > 2 && !_nbogus) OK();
   return f;
 }
 
@@ -233,7 +234,7 @@ void Mesh::destroyFace(Face f) {
   assertx(_id2face.remove(f->id));
   if (f->id == _next_face_id - 1) _next_face_id--;
   delete f;
-  if (sdebug >= 3) OK();
+  if (sdebug >= 3 && !_nbogus) OK();
 }
 
 // ------------------------------------------------------ half-edge bookkeeping
@@ -841,6 +842,7 @@ void Mesh::create_bogus_hedges(Array<HEdge>& ar_he) {
     // its tail until it is removed.
     hb->next = reinterpret_cast<HEdge>(he->vert);
     ar_he[i] = hb;
+    _nbogus++;
   }
 }
 
@@ -852,6 +854,7 @@ void Mesh::remove_bogus_hedges(const Array<HEdge>& ar_he) {
     hb->next = nullptr;
     removeHEdge(hb, tail);
     release_hedge(hb);
+    _nbogus--;
   }
 }
 

@@ -304,6 +304,7 @@ class Mesh {
   int _next_vertex_id;
   int _next_face_id;
   int _nedges;
+  int _nbogus = 0;  // temporary half-edges alive during an edit
 };
 
 // ---- iterators: next() returns the next item, null at the end ----
