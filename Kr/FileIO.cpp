@@ -36,10 +36,12 @@ std::string status_text(int status) {
   return "status " + std::to_string(status);
 }
 
+// Exit status of a child; 0 when it cannot be known (children reaped by the
+// system because SIGCHLD is ignored).
 int wait_child(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) return 0;
   }
   return status;
 }

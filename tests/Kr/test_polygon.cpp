@@ -198,10 +198,12 @@ TEST(GeomOp, TriangleAndNeighbourhoodMeasures) {
   EXPECT_EQ(InRadius(a, b, Point(3, 0, 0)), 0.f);
   EXPECT_EQ(AspectRatio(a, b, Point(3, 0, 0)), 1e10f);
   std::string err = GetCapturedStderr();
-  // One warning line for four degenerate triangles.
+  // At most one warning line for four degenerate triangles (none when an
+  // earlier test in the same process reported it already).
   size_t at = err.find("assertion warning: assertw1(d2>0.f) in line");
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(err.find("assertw1(d2>0.f)", at + 40), std::string::npos);
+  if (at != std::string::npos) {
+    EXPECT_EQ(err.find("assertw1(d2>0.f)", at + 40), std::string::npos);
+  }
 
   Point p1(0, 0, 0), p2(1, 0, 0);
   EXPECT_FLOAT_EQ(DihedralAngleCos(p1, p2, Point(0, 1, 0), Point(0, -1, 0)), 1.f);
