@@ -145,6 +145,8 @@ void MarchingCubes::run(float iso) {
   compute_intersection_points(iso);
   say("compute_intersection_points done");
 
+  // offset(v, iso) > 0 exactly when v - iso > -eps, so empty cubes are
+  // skipped on their sign bits alone.
   long const sx = _size_x;
   long const sxy = sx * _size_y;
   for (k = 0; k < _size_z - 1; ++k) {
@@ -153,16 +155,23 @@ void MarchingCubes::run(float iso) {
       float const* p10 = p00 + sx;
       float const* p01 = p00 + sxy;
       float const* p11 = p01 + sx;
+      // Bits of corners 0, 3, 4, 7: the previous cube's corners 1, 2, 5, 6.
+      unsigned left = (p00[0] - iso > -kEps) | (p10[0] - iso > -kEps) << 3 |
+                      (p01[0] - iso > -kEps) << 4 | (p11[0] - iso > -kEps) << 7;
       for (i = 0; i < _size_x - 1; ++i) {
-        float v[8] = {p00[i], p00[i + 1], p10[i + 1], p10[i],
-                      p01[i], p01[i + 1], p11[i + 1], p11[i]};
-        unsigned idx = 0;
-        for (int p = 0; p < 8; ++p) {
-          v[p] = offset(v[p], iso);
-          idx |= static_cast<unsigned>(v[p] > 0) << p;
-        }
+        unsigned const b1 = p00[i + 1] - iso > -kEps, b2 = p10[i + 1] - iso > -kEps;
+        unsigned const b5 = p01[i + 1] - iso > -kEps, b6 = p11[i + 1] - iso > -kEps;
+        unsigned const idx = left | b1 << 1 | b2 << 2 | b5 << 5 | b6 << 6;
+        left = b1 | b2 << 3 | b5 << 4 | b6 << 7;
         if (idx == 0 || idx == 255) continue;  // no surface in this cube
-        std::memcpy(cube, v, sizeof cube);
+        cube[0] = offset(p00[i], iso);
+        cube[1] = offset(p00[i + 1], iso);
+        cube[2] = offset(p10[i + 1], iso);
+        cube[3] = offset(p10[i], iso);
+        cube[4] = offset(p01[i], iso);
+        cube[5] = offset(p01[i + 1], iso);
+        cube[6] = offset(p11[i + 1], iso);
+        cube[7] = offset(p11[i], iso);
         cube_index = static_cast<unsigned char>(idx);
         process_cube();
       }
@@ -172,45 +181,49 @@ void MarchingCubes::run(float iso) {
 }
 
 void MarchingCubes::compute_intersection_points(float iso) {
+  long const sx = _size_x;
+  long const sxy = sx * _size_y;
   for (k = 0; k < _size_z; ++k) {
     for (j = 0; j < _size_y; ++j) {
+      float const* row = data + j * sx + k * sxy;
+      bool const has_y = j < _size_y - 1, has_z = k < _size_z - 1;
       for (i = 0; i < _size_x; ++i) {
-        float const c0 = offset(get_data(i, j, k), iso);
+        float const c0 = offset(row[i], iso);
+        float const c1 = i < _size_x - 1 ? offset(row[i + 1], iso) : c0;
+        float const c3 = has_y ? offset(row[i + sx], iso) : c0;
+        float const c4 = has_z ? offset(row[i + sxy], iso) : c0;
+        bool const neg = c0 < 0;
+        bool const cx = neg ? c1 > 0 : c1 < 0;
+        bool const cy = neg ? c3 > 0 : c3 < 0;
+        bool const cz = neg ? c4 > 0 : c4 < 0;
+        if (!(cx || cy || cz)) continue;
         cube[0] = c0;
-        cube[1] = i < _size_x - 1 ? offset(get_data(i + 1, j, k), iso) : c0;
-        cube[3] = j < _size_y - 1 ? offset(get_data(i, j + 1, k), iso) : c0;
-        cube[4] = k < _size_z - 1 ? offset(get_data(i, j, k + 1), iso) : c0;
-        if (c0 < 0) {
-          if (cube[1] > 0) set_x_vert(add_x_vertex(), i, j, k);
-          if (cube[3] > 0) set_y_vert(add_y_vertex(), i, j, k);
-          if (cube[4] > 0) set_z_vert(add_z_vertex(), i, j, k);
-        } else {
-          if (cube[1] < 0) set_x_vert(add_x_vertex(), i, j, k);
-          if (cube[3] < 0) set_y_vert(add_y_vertex(), i, j, k);
-          if (cube[4] < 0) set_z_vert(add_z_vertex(), i, j, k);
-        }
+        cube[1] = c1;
+        cube[3] = c3;
+        cube[4] = c4;
+        if (cx) set_x_vert(add_x_vertex(), i, j, k);
+        if (cy) set_y_vert(add_y_vertex(), i, j, k);
+        if (cz) set_z_vert(add_z_vertex(), i, j, k);
       }
     }
   }
 }
 
+// The buffers double when full; realloc can often extend them in place.
+// Records past the counts are never read, so the new space is not zeroed.
 void MarchingCubes::grow_vertices() {
   long cap = 2L * vertex_capacity;
-  MCVertex* grown = static_cast<MCVertex*>(std::calloc(cap, sizeof(MCVertex)));
+  void* grown = std::realloc(vertices, cap * sizeof(MCVertex));
   if (!grown) fail("error reallocating vertex memory");
-  std::memcpy(grown, vertices, sizeof(MCVertex) * vertex_count);
-  std::free(vertices);
-  vertices = grown;
+  vertices = static_cast<MCVertex*>(grown);
   vertex_capacity = static_cast<int>(cap);
 }
 
 void MarchingCubes::grow_triangles() {
   long cap = 2L * triangle_capacity;
-  MCTriangle* grown = static_cast<MCTriangle*>(std::calloc(cap, sizeof(MCTriangle)));
+  void* grown = std::realloc(triangles, cap * sizeof(MCTriangle));
   if (!grown) fail("error reallocating vertex memory");
-  std::memcpy(grown, triangles, sizeof(MCTriangle) * triangle_count);
-  std::free(triangles);
-  triangles = grown;
+  triangles = static_cast<MCTriangle*>(grown);
   triangle_capacity = static_cast<int>(cap);
 }
 
