@@ -56,7 +56,9 @@ testing::AssertionResult closedOriented(MarchingCubes const& mc) {
   for (auto const& e : directed) {
     long long a = e.first >> 32, b = e.first & 0xffffffffLL;
     if (!directed.count(key(b, a)))
-      return testing::AssertionFailure() << "boundary edge " << a << "-" << b;
+      return testing::AssertionFailure()
+             << "boundary edge " << a << "-" << b << " at " << mc.vertices[a].x << " "
+             << mc.vertices[a].y << " " << mc.vertices[a].z;
   }
   return testing::AssertionSuccess();
 }
@@ -147,30 +149,32 @@ TEST(MarchingCubes, TwoJoiningFacesAddACentralVertex) {
 }
 
 // Every sign pattern of one cube, with corner magnitudes spread over two
-// decades so that each face and interior test goes both ways, inside a
-// positive shell: the mesh must close up with the neighbouring cubes.
+// decades so that each face and interior test goes both ways.  Each cube sits
+// in its own 3 x 3 x 3 cell of a grid whose other samples are positive, so
+// the mesh must close up with the neighbouring cubes.
 TEST(MarchingCubes, EverySignPatternClosesInsideAPositiveShell) {
+  int const draws = 40, cells = 22;  // 22^3 cells hold 256 patterns x 40 draws
+  int const n = 3 * cells + 1;
   std::mt19937 rng(17);
   std::uniform_real_distribution<float> mag(-4.5f, 0.5f);
+  std::vector<float> grid(static_cast<size_t>(n) * n * n, 1.f);
   int const off[8][3] = {{1, 1, 1}, {2, 1, 1}, {2, 2, 1}, {1, 2, 1},
                          {1, 1, 2}, {2, 1, 2}, {2, 2, 2}, {1, 2, 2}};
+  for (int cell = 0; cell < 256 * draws; ++cell) {
+    int const pattern = cell % 256;
+    int const ci = 3 * (cell % cells), cj = 3 * (cell / cells % cells), ck = 3 * (cell / cells / cells);
+    for (int p = 0; p < 8; ++p)
+      grid[(ci + off[p][0]) + n * ((cj + off[p][1]) + static_cast<size_t>(n) * (ck + off[p][2]))] =
+          (pattern >> p & 1 ? 1 : -1) * std::exp(mag(rng));
+  }
   for (int classic = 0; classic < 2; ++classic) {
     MarchingCubes mc;
     mc.classic_mode = classic;
-    for (int pattern = 0; pattern < 256; ++pattern) {
-      for (int draw = 0; draw < 40; ++draw) {
-        float c[8];
-        for (int p = 0; p < 8; ++p) c[p] = (pattern >> p & 1 ? 1 : -1) * std::exp(mag(rng));
-        mesh(mc, 4, 4, 4, [&](int i, int j, int k) {
-          for (int p = 0; p < 8; ++p)
-            if (off[p][0] == i && off[p][1] == j && off[p][2] == k) return c[p];
-          return 1.f;
-        });
-        ASSERT_TRUE(closedOriented(mc)) << "pattern " << pattern << " classic " << classic;
-        mc.clean_all();
-      }
+    mesh(mc, n, n, n, [&](int i, int j, int k) { return grid[i + n * (j + static_cast<size_t>(n) * k)]; });
+    EXPECT_TRUE(closedOriented(mc)) << "classic " << classic;
+    if (!classic) {
+      EXPECT_GT(mc.internal_count, 0);
     }
-    if (!classic) EXPECT_GT(mc.internal_count, 0);
   }
 }
 
@@ -207,7 +211,9 @@ TEST(MarchingCubes, RandomFieldsGiveClosedOrientedMeshes) {
         ASSERT_TRUE(closedOriented(mc)) << rc.name << " seed " << seed << " classic " << classic;
         // Normals toward increasing values: the enclosed negative region has
         // positive volume.
-        if (mc.triangle_count) EXPECT_GT(volume(mc), 0) << rc.name << " seed " << seed;
+        if (mc.triangle_count) {
+          EXPECT_GT(volume(mc), 0) << rc.name << " seed " << seed;
+        }
       }
     }
   }
