@@ -298,8 +298,12 @@ CANON = {
 }
 
 # Tests of the canonical pose of each ambiguous case: face codes, interior
-# code (7: the test answers true when the positive corners are kept apart),
-# and for cases 6, 7 and 12 the reference edge of the interior test.
+# code (7: the test answers true when the slice through the cube keeps the
+# positive corners apart), and for cases 6, 7 and 12 the reference edge of
+# the interior test.  The reference edges (like the first edge of 13.5.1) sit
+# at the isolated corner that a tunnel would reach: on sampled trilinear cells
+# these edges agree best with the topology of the interpolant, the slice
+# through a face's edge pair merely repeating that face's test.
 CANON_TEST = {3: [5], 4: [7], 6: [2, 7, 10], 7: [5, 1, 2, 7, 9],
               10: [2, 4, 7], 12: [3, 4, 7, 6], 13: [1, 2, 3, 4, 5, 6, 7]}
 REF_EDGE_SLOT = {6: 2, 7: 4, 12: 3}
@@ -367,6 +371,9 @@ def build():
     t = {}
     cases = [None] * 256
     configs = {}
+    # Configurations of a case: its sign patterns in lexicographic order of
+    # their positive corners; for cases 1 to 7 the complements follow in the
+    # same order.
     for case, pose in enumerate(CASE_POSE):
         s0 = frozenset(pose)
         base = sorted({r.pattern(s0) for r in ROTS}, key=lex_key)
@@ -388,7 +395,6 @@ def build():
     t['cases'] = cases
 
     # One symmetry per configuration, fixing its tests.
-    sigma = {}
     tests = {}
     for case, cfg in configs.items():
         if case == 0:
@@ -409,7 +415,6 @@ def build():
                 faces = sorted(abs(v) for k, v in enumerate(row) if 1 <= abs(v) <= 6 and REF_EDGE_SLOT.get(case) != k)
                 require(faces == sorted(ambiguous_faces(q)), 'case %d config %d tests %s' % (case, n, row))
                 rows.append(row)
-            sigma[(case, n)] = pick
         if case in CANON_TEST:
             tests[case] = rows
 
