@@ -5,18 +5,19 @@
 #include <vector>
 
 #include "source/MarchingCubes.h"
+#include "source/OutputFiles.h"
 
 namespace {
 
 const double kPi = 3.141592653589793;
 const int kBufferSize = 65536;
 
-// An output file written next to its final name and moved over it only once
-// complete, so a failed write never leaves a truncated file over a good one.
+// An output file with the fixed-size stream buffer of the writers.  A file
+// that cannot be written completely is removed, never left truncated.
 class OutFile {
  public:
-  OutFile(char const* path, char const* mode, int line) : path_(path), tmp_(std::string(path) + ".part") {
-    f_ = std::fopen(tmp_.c_str(), mode);
+  OutFile(char const* path, char const* mode, int line) : path_(path) {
+    f_ = std::fopen(path, mode);
     if (!f_) {
       std::printf("ERROR: Can't open file %s\n", path);
       std::exit(1);
@@ -28,25 +29,22 @@ class OutFile {
   OutFile(OutFile const&) = delete;
   OutFile& operator=(OutFile const&) = delete;
   ~OutFile() {
-    if (f_) {
-      std::fclose(f_);
-      std::remove(tmp_.c_str());
-    }
+    if (f_) std::fclose(f_);
   }
   FILE* get() const { return f_; }
   void close() {
     bool ok = !std::ferror(f_);
     ok = std::fclose(f_) == 0 && ok;
     f_ = nullptr;
-    if (!ok || std::rename(tmp_.c_str(), path_.c_str()) != 0) {
-      std::remove(tmp_.c_str());
+    if (!ok) {
+      removePartialFile(path_);
       std::printf("ERROR: Can't write file %s\n", path_.c_str());
       std::exit(1);
     }
   }
 
  private:
-  std::string path_, tmp_;
+  std::string path_;
   std::vector<char> buffer_;
   FILE* f_;
 };

@@ -144,10 +144,17 @@ TEST(MarchingCubesOutput, WriteISODumpsGrid) {
   for (int n = 0; n < 8; ++n) EXPECT_EQ(samples[n], order[n]) << n;
 }
 
-TEST(MarchingCubesOutputDeathTest, UnopenableFileEndsWithStatusOne) {
-  MarchingCubes mc;
-  mc.set_resolution(2, 2, 2);
-  EXPECT_EXIT(mc.writeISO("no/such/dir/g.iso"), testing::ExitedWithCode(1), "");
+// An output that cannot be opened, or that fails while being written, ends
+// the program with status 1 instead of passing for a written file.
+TEST(MarchingCubesOutputDeathTest, UnwritableFileEndsWithStatusOne) {
+  for (char const* path : {"no/such/dir/g.iso", "/dev/full"}) {
+    MarchingCubes mc;
+    mc.set_resolution(64, 64, 64);
+    testing::internal::CaptureStdout();
+    mc.init_all();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EXIT(mc.writeISO(path), testing::ExitedWithCode(1), "") << path;
+  }
 }
 
 }  // namespace
