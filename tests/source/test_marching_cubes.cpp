@@ -130,22 +130,37 @@ TEST(MarchingCubes, SampleAtIsoValueCountsAsPositive) {
   EXPECT_EQ(mc.triangle_count, 0);
 }
 
-TEST(MarchingCubes, TwoJoiningFacesAddACentralVertex) {
-  // Positive corners 0, 2 and 5; faces 0-3-2-1 and 0-4-5-1 join them, face
-  // 1-5-6-2 keeps 2 and 5 apart.
-  float const c[8] = {1, -0.5f, 1, -0.5f, -0.1f, 0.2f, -1, -1};
+struct OneCube {
+  char const* what;
+  float c[8];  // corner values in corner order
+  int triangles, vertices, central;
+};
+
+// Single cubes whose face and interior tests pick known sub-cases.
+TEST(MarchingCubes, AmbiguityTestsPickTheSubcase) {
+  std::vector<OneCube> const cubes = {
+      {"opposite corners kept apart", {0.1f, -1, -1, -1, -1, -1, 0.1f, -1}, 2, 6, 0},
+      {"opposite corners joined inside", {1, -0.1f, -0.1f, -0.1f, -0.1f, -0.1f, 1, -0.1f}, 6, 6, 0},
+      {"opposite edges kept apart", {0.1f, -2, 2, -2, 2, -2, 0.1f, -2}, 4, 8, 0},
+      {"opposite edges joined by a tunnel", {0.1f, -0.6f, 2, -0.6f, 2, -0.6f, 0.1f, -0.6f}, 8, 8, 0},
+      // Positive corners 0, 2, 5: faces 0-3-2-1 and 0-4-5-1 join them,
+      // face 1-5-6-2 keeps 2 and 5 apart.
+      {"three corners, two faces joined", {1, -0.5f, 1, -0.5f, -0.1f, 0.2f, -1, -1}, 9, 10, 1},
+  };
   int const off[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                          {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-  MarchingCubes mc;
-  mc.internal_count = 4;
-  mesh(mc, 2, 2, 2, [&](int i, int j, int k) {
-    for (int p = 0; p < 8; ++p)
-      if (off[p][0] == i && off[p][1] == j && off[p][2] == k) return c[p];
-    return 0.f;
-  });
-  EXPECT_EQ(mc.triangle_count, 9);
-  EXPECT_EQ(mc.vertex_count, 10);
-  EXPECT_EQ(mc.internal_count, 5);
+  for (auto const& oc : cubes) {
+    MarchingCubes mc;
+    mc.internal_count = 4;
+    mesh(mc, 2, 2, 2, [&](int i, int j, int k) {
+      for (int p = 0; p < 8; ++p)
+        if (off[p][0] == i && off[p][1] == j && off[p][2] == k) return oc.c[p];
+      return 0.f;
+    });
+    EXPECT_EQ(mc.triangle_count, oc.triangles) << oc.what;
+    EXPECT_EQ(mc.vertex_count, oc.vertices) << oc.what;
+    EXPECT_EQ(mc.internal_count, 4 + oc.central) << oc.what;
+  }
 }
 
 // Every sign pattern of one cube, with corner magnitudes spread over two
