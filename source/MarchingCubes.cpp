@@ -145,33 +145,38 @@ void MarchingCubes::run(float iso) {
   compute_intersection_points(iso);
   say("compute_intersection_points done");
 
-  // offset(v, iso) > 0 exactly when v - iso > -eps, so empty cubes are
+  // Local loop counters (the members i, j, k are set for surface cubes only),
+  // and offset(v, iso) > 0 exactly when v - iso > -eps, so empty cubes are
   // skipped on their sign bits alone.
+  int const nx = _size_x - 1, ny = _size_y - 1, nz = _size_z - 1;
   long const sx = _size_x;
   long const sxy = sx * _size_y;
-  for (k = 0; k < _size_z - 1; ++k) {
-    for (j = 0; j < _size_y - 1; ++j) {
-      float const* p00 = data + j * sx + k * sxy;  // rows (j, k), (j+1, k), (j, k+1), (j+1, k+1)
+  for (int kk = 0; kk < nz; ++kk) {
+    for (int jj = 0; jj < ny; ++jj) {
+      float const* p00 = data + jj * sx + kk * sxy;  // rows (j, k), (j+1, k), (j, k+1), (j+1, k+1)
       float const* p10 = p00 + sx;
       float const* p01 = p00 + sxy;
       float const* p11 = p01 + sx;
       // Bits of corners 0, 3, 4, 7: the previous cube's corners 1, 2, 5, 6.
       unsigned left = (p00[0] - iso > -kEps) | (p10[0] - iso > -kEps) << 3 |
                       (p01[0] - iso > -kEps) << 4 | (p11[0] - iso > -kEps) << 7;
-      for (i = 0; i < _size_x - 1; ++i) {
-        unsigned const b1 = p00[i + 1] - iso > -kEps, b2 = p10[i + 1] - iso > -kEps;
-        unsigned const b5 = p01[i + 1] - iso > -kEps, b6 = p11[i + 1] - iso > -kEps;
+      for (int ii = 0; ii < nx; ++ii) {
+        unsigned const b1 = p00[ii + 1] - iso > -kEps, b2 = p10[ii + 1] - iso > -kEps;
+        unsigned const b5 = p01[ii + 1] - iso > -kEps, b6 = p11[ii + 1] - iso > -kEps;
         unsigned const idx = left | b1 << 1 | b2 << 2 | b5 << 5 | b6 << 6;
         left = b1 | b2 << 3 | b5 << 4 | b6 << 7;
         if (idx == 0 || idx == 255) continue;  // no surface in this cube
-        cube[0] = offset(p00[i], iso);
-        cube[1] = offset(p00[i + 1], iso);
-        cube[2] = offset(p10[i + 1], iso);
-        cube[3] = offset(p10[i], iso);
-        cube[4] = offset(p01[i], iso);
-        cube[5] = offset(p01[i + 1], iso);
-        cube[6] = offset(p11[i + 1], iso);
-        cube[7] = offset(p11[i], iso);
+        i = ii;
+        j = jj;
+        k = kk;
+        cube[0] = offset(p00[ii], iso);
+        cube[1] = offset(p00[ii + 1], iso);
+        cube[2] = offset(p10[ii + 1], iso);
+        cube[3] = offset(p10[ii], iso);
+        cube[4] = offset(p01[ii], iso);
+        cube[5] = offset(p01[ii + 1], iso);
+        cube[6] = offset(p11[ii + 1], iso);
+        cube[7] = offset(p11[ii], iso);
         cube_index = static_cast<unsigned char>(idx);
         process_cube();
       }
@@ -181,29 +186,33 @@ void MarchingCubes::run(float iso) {
 }
 
 void MarchingCubes::compute_intersection_points(float iso) {
-  long const sx = _size_x;
-  long const sxy = sx * _size_y;
-  for (k = 0; k < _size_z; ++k) {
-    for (j = 0; j < _size_y; ++j) {
-      float const* row = data + j * sx + k * sxy;
-      bool const has_y = j < _size_y - 1, has_z = k < _size_z - 1;
-      for (i = 0; i < _size_x; ++i) {
-        float const c0 = offset(row[i], iso);
-        float const c1 = i < _size_x - 1 ? offset(row[i + 1], iso) : c0;
-        float const c3 = has_y ? offset(row[i + sx], iso) : c0;
-        float const c4 = has_z ? offset(row[i + sxy], iso) : c0;
+  int const nx = _size_x, ny = _size_y, nz = _size_z;
+  long const sx = nx;
+  long const sxy = sx * ny;
+  for (int kk = 0; kk < nz; ++kk) {
+    for (int jj = 0; jj < ny; ++jj) {
+      float const* row = data + jj * sx + kk * sxy;
+      bool const has_y = jj < ny - 1, has_z = kk < nz - 1;
+      for (int ii = 0; ii < nx; ++ii) {
+        float const c0 = offset(row[ii], iso);
+        float const c1 = ii < nx - 1 ? offset(row[ii + 1], iso) : c0;
+        float const c3 = has_y ? offset(row[ii + sx], iso) : c0;
+        float const c4 = has_z ? offset(row[ii + sxy], iso) : c0;
         bool const neg = c0 < 0;
         bool const cx = neg ? c1 > 0 : c1 < 0;
         bool const cy = neg ? c3 > 0 : c3 < 0;
         bool const cz = neg ? c4 > 0 : c4 < 0;
         if (!(cx || cy || cz)) continue;
+        i = ii;
+        j = jj;
+        k = kk;
         cube[0] = c0;
         cube[1] = c1;
         cube[3] = c3;
         cube[4] = c4;
-        if (cx) set_x_vert(add_x_vertex(), i, j, k);
-        if (cy) set_y_vert(add_y_vertex(), i, j, k);
-        if (cz) set_z_vert(add_z_vertex(), i, j, k);
+        if (cx) set_x_vert(add_x_vertex(), ii, jj, kk);
+        if (cy) set_y_vert(add_y_vertex(), ii, jj, kk);
+        if (cz) set_z_vert(add_z_vertex(), ii, jj, kk);
       }
     }
   }
