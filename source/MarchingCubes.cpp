@@ -562,8 +562,16 @@ void MarchingCubes::process_cube() {
       } else if (s == 45) {
         add_triangle(tiling13_1_[config], 4);
       } else {
+        // Face tests decided within the epsilon can combine in a way no
+        // trilinear field does.  Leaving the cube empty would open a hole
+        // where the neighbours follow those same face decisions, so each
+        // boundary loop gets a disc.
         say("Marching Cubes: Impossible case 13?");
         print_cube();
+        signed char const* row = impossible13[config][subconfig];
+        char n = 0;
+        while (n < 10 && row[3 * n] != -1) ++n;
+        add_triangle(row, n);
       }
       break;
     }

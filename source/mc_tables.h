@@ -50,3 +50,4 @@ extern const signed char tiling13_4[2][4][36];
 extern const signed char tiling13_5_1[2][4][18];
 extern const signed char tiling13_5_2[2][4][30];
 extern const signed char tiling14[12][12];
+extern const signed char impossible13[2][64][30];

@@ -150,7 +150,17 @@ def ambiguous_faces(s):
     return out
 
 
+_SEGMENTS = {}
+
+
 def face_segments(s, d):
+    key = (frozenset(s), tuple(sorted(d.items())))
+    if key not in _SEGMENTS:
+        _SEGMENTS[key] = _face_segments(key[0], d)
+    return _SEGMENTS[key]
+
+
+def _face_segments(s, d):
     """Directed boundary segments that a tiling of pattern s (set of positive
     corners) must have on the cube faces, with d giving for every ambiguous
     face whether its positive corners are joined across it.  A segment is
@@ -193,7 +203,33 @@ def on_one_face(t):
     return any(all(set(EDGE[v]) <= set(cs) for v in t) for cs in FACE.values())
 
 
-def check_tiling(s, d, tris, chi, what):
+UPPER_FACES = {2, 3, 6}
+
+
+def face_edges(s, d, tris):
+    """Triangle edges lying in a cube face without being one of its segments,
+    as (face, edge codes, True when they join opposite edges of the face)."""
+    expect = face_segments(s, d)
+    out = []
+    for t in tris:
+        for x, y in ((t[0], t[1]), (t[1], t[2]), (t[2], t[0])):
+            if CENTRE in (x, y) or (x, y) in expect or (y, x) in expect:
+                continue
+            for f, cs in FACE.items():
+                if set(EDGE[x]) | set(EDGE[y]) <= set(cs):
+                    out.append((f, (x, y), not set(EDGE[x]) & set(EDGE[y])))
+    return out
+
+
+def crossing_faults(s, d, tris):
+    """Face edges against the rule that keeps two cubes from sharing one:
+    on a cube's upper faces (x, y or z = 1) a face edge joins opposite edges,
+    on its lower faces it cuts off a corner.  A face is the upper face of one
+    cube and the lower face of the other, so their face edges always differ."""
+    return sum(1 for f, _, opposite in face_edges(s, d, tris) if opposite != (f in UPPER_FACES))
+
+
+def check_tiling(s, d, tris, chi, what, face_edges_allowed=False):
     """Checks orientation, face boundary and topology of one cube's tiling."""
     cut = cut_edges(s)
     verts = {v for t in tris for v in t}
@@ -207,10 +243,73 @@ def check_tiling(s, d, tris, chi, what):
             directed[(x, y)] = True
     boundary = {(x, y) for (x, y) in directed if (y, x) not in directed}
     expect = face_segments(s, d)
+    # An edge between two vertices of one face lies in that face; unless it is
+    # one of the face's segments the neighbouring cube could share it.  Only
+    # tunnels without a central vertex need such edges.
+    if not face_edges_allowed:
+        fe = face_edges(s, d, tris)
+        require(not fe, '%s: edge %s lies in face %d' % (what, fe[0][1], fe[0][0]) if fe else '')
     require(boundary == expect, '%s: boundary %s, expected %s' % (what, sorted(boundary), sorted(expect)))
     nv = len(verts)
     ne = len({frozenset(k) for k in directed})
     require(nv - ne + len(tris) == chi, '%s: Euler characteristic %d, expected %d' % (what, nv - ne + len(tris), chi))
+
+
+def loops(s, d):
+    """The directed boundary loops of pattern s under face decisions d."""
+    nxt = dict(face_segments(s, d))
+    seen, out = set(), []
+    for a in sorted(nxt):
+        if a in seen:
+            continue
+        loop, x = [], a
+        while x not in seen:
+            seen.add(x)
+            loop.append(x)
+            x = nxt[x]
+        out.append(loop)
+    return out
+
+
+def best_triangulation(poly, cost):
+    """The triangulation of a polygon (triangles keeping its orientation)
+    with the least total cost, costs being tuples compared in order."""
+    n = len(poly)
+    memo = {}
+
+    def solve(i, j):
+        if j - i < 2:
+            return (0, 0, 0), []
+        if (i, j) not in memo:
+            best = None
+            for m in range(i + 1, j):
+                cl, tl = solve(i, m)
+                cr, tr = solve(m, j)
+                t = (poly[i], poly[m], poly[j])
+                c = tuple(x + y + z for x, y, z in zip(cl, cr, cost(t)))
+                if best is None or c < best[0]:
+                    best = (c, tl + tr + [t])
+            memo[(i, j)] = best
+        return memo[(i, j)]
+
+    return solve(0, n - 1)[1]
+
+
+def discs(s, d):
+    """One disc per boundary loop: the tiling used for face decisions that no
+    trilinear field produces (face tests decided within the epsilon).  Each
+    disc is the triangulation of its loop with no triangle in a face and the
+    fewest edges in a face against the upper/lower rule, then the fewest
+    edges in a face."""
+    tris = []
+    def cost(t):
+        return (int(on_one_face(t)), crossing_faults(s, d, [t]), len(face_edges(s, d, [t])))
+    for loop in loops(s, d):
+        tris += best_triangulation(loop, cost)
+    check_tiling(s, d, tris, len(loops(s, d)), 'discs for %s' % sorted(s), True)
+    if crossing_faults(s, d, tris):
+        TUNNEL_FAULTS.append(('impossible 13', sorted(s), crossing_faults(s, d, tris)))
+    return tris
 
 
 def same_tiling(a, b):
@@ -243,8 +342,8 @@ CANON = {
                             (3, 10, 6), (3, 0, 10)]),
     '5': ((0, 1, 2), {}, 1, [(2, 10, 9), (2, 9, 8), (2, 8, 3)]),
     '6.1.1': ((0, 1, 6), {2: F}, 2, [(1, 9, 8), (1, 8, 3), (5, 10, 6)]),
-    '6.1.2': ((0, 1, 6), {2: F}, 0, [(1, 9, 6), (9, 10, 6), (9, 8, 10), (8, 3, 10),
-                                     (3, 5, 10), (3, 1, 5), (1, 6, 5)]),
+    '6.1.2': ((0, 1, 6), {2: F}, 0, [(1, 9, 6), (9, 8, 6), (8, 10, 6), (8, 3, 10),
+                                     (3, 5, 10), (3, 6, 5), (3, 1, 6)]),
     '6.2': ((0, 1, 6), {2: T}, 1, [(6, 5, 9), (6, 9, 8), (6, 8, 3), (6, 3, 1),
                                    (6, 1, 10)]),
     '7.1': ((0, 2, 5), {5: F, 1: F, 2: F}, 3, [(0, 8, 3), (1, 2, 10), (4, 9, 5)]),
@@ -256,24 +355,24 @@ CANON = {
     '7.4.1': ((0, 2, 5), {5: T, 1: T, 2: T}, 2, [(0, 9, 1), (2, 10, 5), (2, 5, 4),
                                                  (2, 4, 8), (2, 8, 3)]),
     '7.4.2': ((0, 2, 5), {5: T, 1: T, 2: T}, 0, [(0, 5, 4), (0, 10, 5), (0, 9, 10),
-                                                 (9, 2, 10), (9, 3, 2), (9, 1, 3),
-                                                 (1, 8, 3), (1, 4, 8), (1, 0, 4)]),
+                                                 (9, 2, 10), (9, 3, 2), (9, 8, 3),
+                                                 (9, 1, 8), (1, 4, 8), (1, 0, 4)]),
     '8': ((0, 1, 2, 3), {}, 1, [(8, 11, 10), (8, 10, 9)]),
     '9': ((0, 1, 2, 5), {}, 1, [(2, 10, 5), (2, 5, 4), (2, 4, 8), (2, 8, 3)]),
     '10.1.1': ((0, 1, 6, 7), {2: F, 4: F}, 2, [(1, 9, 8), (1, 8, 3), (5, 10, 11),
                                                (5, 11, 7)]),
     '10.1.2': ((0, 1, 6, 7), {2: F, 4: F}, 0, [(1, 9, 7), (9, 11, 7), (9, 8, 11),
                                                (8, 10, 11), (8, 3, 10), (3, 5, 10),
-                                               (3, 1, 5), (1, 7, 5)]),
+                                               (3, 7, 5), (3, 1, 7)]),
     '10.2': ((0, 1, 6, 7), {2: T, 4: F}, 1, [(12, 1, 10), (12, 10, 11), (12, 11, 7),
                                              (12, 7, 5), (12, 5, 9), (12, 9, 8),
                                              (12, 8, 3), (12, 3, 1)]),
     '11': ((0, 1, 2, 4), {}, 1, [(2, 10, 9), (2, 9, 4), (2, 4, 7), (2, 7, 3)]),
     '12.1.1': ((0, 1, 2, 7), {3: F, 4: F}, 2, [(2, 10, 9), (2, 9, 8), (2, 8, 3),
                                                (6, 11, 7)]),
-    '12.1.2': ((0, 1, 2, 7), {3: F, 4: F}, 0, [(8, 3, 6), (3, 2, 6), (2, 7, 6),
-                                               (2, 10, 7), (10, 11, 7), (10, 9, 11),
-                                               (9, 8, 11), (8, 6, 11)]),
+    '12.1.2': ((0, 1, 2, 7), {3: F, 4: F}, 0, [(2, 10, 7), (10, 9, 7), (9, 11, 7),
+                                               (9, 6, 11), (9, 8, 6), (8, 3, 6),
+                                               (3, 2, 6), (2, 7, 6)]),
     '12.2': ((0, 1, 2, 7), {3: T, 4: F}, 1, [(12, 2, 11), (12, 11, 7), (12, 7, 6),
                                              (12, 6, 10), (12, 10, 9), (12, 9, 8),
                                              (12, 8, 3), (12, 3, 2)]),
@@ -293,7 +392,7 @@ CANON = {
                [(11, 7, 6), (0, 9, 1), (2, 10, 5), (2, 5, 4), (2, 4, 8), (2, 8, 3)]),
     '13.5.2': ((0, 2, 5, 7), {1: T, 2: T, 3: F, 4: F, 5: T, 6: F}, 1,
                [(2, 10, 7), (10, 5, 7), (5, 11, 7), (5, 4, 11), (4, 8, 11),
-                (8, 6, 11), (8, 3, 6), (3, 2, 6), (2, 7, 6), (0, 9, 1)]),
+                (8, 6, 11), (8, 3, 6), (3, 7, 6), (3, 2, 7), (0, 9, 1)]),
     '14': ((0, 1, 2, 6), {}, 1, [(2, 6, 5), (2, 5, 9), (2, 9, 8), (2, 8, 3)]),
 }
 
@@ -323,22 +422,37 @@ SUBCONFIG13 = [0, 1, 2, 7, 3, -1, 11, -1, 4, 8, -1, -1, 14, -1, -1, -1, 5, 9, 12
 SIGMAS = [s.with_comp(c) for c in (False, True) for s in SYMS]
 
 
+# Tunnels without a central vertex: they cannot avoid edges in a face.
+TUNNELS = {'7.4.2', '10.1.2', '12.1.2', '13.5.2'}
+
+
 def tile(s, d, name, comp=None):
     """The tiling of sub-case `name` for pattern s with face decisions d,
     carried from the canonical pose by the first symmetry that fits (rotations
-    before reflections, plain before complemented)."""
+    before reflections, plain before complemented); for a tunnel, the first
+    with the fewest face edges against the upper/lower rule."""
     s0, d0, chi, tris0 = CANON[name]
     s0 = frozenset(s0)
-    found = None
+    found, faults = None, None
     for sg in SIGMAS:
         if comp is not None and sg.comp != comp:
             continue
         if sg.pattern(s0) == s and sg.decisions(d0) == d:
-            found = sg.tiling(tris0)
-            break
+            t = sg.tiling(tris0)
+            if name not in TUNNELS:
+                found = t
+                break
+            n = crossing_faults(s, d, t)
+            if faults is None or n < faults:
+                found, faults = t, n
     require(found is not None, '%s: no symmetry reaches %s with %s' % (name, sorted(s), d))
-    check_tiling(s, d, found, chi, '%s for %s' % (name, sorted(s)))
+    check_tiling(s, d, found, chi, '%s for %s' % (name, sorted(s)), name in TUNNELS)
+    if faults:
+        TUNNEL_FAULTS.append((name, sorted(s), faults))
     return found
+
+
+TUNNEL_FAULTS = []
 
 
 def map_test(sg, case, row):
@@ -461,6 +575,7 @@ def build():
             t[p + '1_2'].append(tile(q, decisions(fc, 0), '%d.1.2' % case, comp=False))
     t['test13'] = tests[13]
     t['subconfig13'] = SUBCONFIG13
+    t['impossible13'] = [[[] for _ in range(64)] for _ in configs[13]]
     shapes = {'tiling13_1': 0, 'tiling13_1_': 0, 'tiling13_2': 6, 'tiling13_2_': 6,
               'tiling13_3': 12, 'tiling13_3_': 12, 'tiling13_4': 4, 'tiling13_5_1': 4,
               'tiling13_5_2': 4}
@@ -469,9 +584,10 @@ def build():
     for n, (q, _) in enumerate(configs[13]):
         fc = face_codes(13, n)
         for bits, s in enumerate(SUBCONFIG13):
-            if s < 0:
-                continue
             d = decisions(fc, bits)
+            if s < 0:
+                t['impossible13'][n][bits] = discs(q, d)
+                continue
             if s == 0:
                 t['tiling13_1'][n] = tile(q, d, '13.1', comp=False)
             elif s <= 6:
@@ -555,6 +671,7 @@ LAYOUT = [
     ('tiling13_3', (2, 12, 30), 'tri'), ('tiling13_3_', (2, 12, 30), 'tri'),
     ('tiling13_4', (2, 4, 36), 'tri'), ('tiling13_5_1', (2, 4, 18), 'tri'),
     ('tiling13_5_2', (2, 4, 30), 'tri'), ('tiling14', (12, 12), 'tri'),
+    ('impossible13', (2, 64, 30), 'tri'),
 ]
 
 
@@ -590,7 +707,7 @@ def emit(t):
             body = '{' + ', '.join('%d' % v for v in value) + '}'
         else:
             # Tiling rows are exact, not padded, except the classic list.
-            if kind == 'tri' and name != 'casesClassic':
+            if kind == 'tri' and name not in ('casesClassic', 'impossible13'):
                 def exact(v, d):
                     if len(d) == 1:
                         require(3 * len(v) == d[0], '%s: row of %d triangles for %d' % (name, len(v), d[0]))

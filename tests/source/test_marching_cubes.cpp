@@ -207,6 +207,8 @@ TEST(MarchingCubes, RandomFieldsGiveClosedOrientedMeshes) {
        [](std::mt19937& r, int, int, int) {
          return static_cast<float>(std::uniform_int_distribution<int>(-2, 2)(r));
        }},
+      {"inside/outside marks", 9, 8, 7,
+       [](std::mt19937& r, int, int, int) { return std::uniform_int_distribution<int>(0, 1)(r) ? 1.f : -1.f; }},
       {"checkerboard saddles", 8, 9, 7,
        [](std::mt19937& r, int i, int j, int k) {
          float m = std::uniform_real_distribution<float>(0.05f, 1)(r);
@@ -288,6 +290,28 @@ TEST(MarchingCubes, BallAndTorusDistanceFields) {
       ASSERT_GT(d, 0) << s.name << " triangle " << n;
     }
   }
+}
+
+// Face tests decided within the epsilon of a corner near the iso value can
+// combine in a way no trilinear field does; the cube still gets a surface
+// that closes with its neighbours.
+TEST(MarchingCubes, ImpossibleFaceTestCombinationLeavesNoHole) {
+  float const c[8] = {-0.000331968f, 0.000468646f, -0.000421625f, 3.65722e-06f,
+                      4.89203e-05f, -0.000968629f, 0.000936655f, -0.000201941f};
+  int const off[8][3] = {{1, 1, 1}, {2, 1, 1}, {2, 2, 1}, {1, 2, 1},
+                         {1, 1, 2}, {2, 1, 2}, {2, 2, 2}, {1, 2, 2}};
+  MarchingCubes mc;
+  testing::internal::CaptureStdout();
+  mc.set_resolution(4, 4, 4);
+  mc.init_all();
+  for (int k = 0; k < 4; ++k)
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i) mc.set_data(1, i, j, k);
+  for (int p = 0; p < 8; ++p) mc.set_data(c[p], off[p][0], off[p][1], off[p][2]);
+  mc.run(0);
+  std::string const out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Marching Cubes: Impossible case 13?"), std::string::npos);
+  EXPECT_TRUE(closedOriented(mc));
 }
 
 TEST(MarchingCubes, MissingVertexTriangleIsReportedNotStored) {
