@@ -6,9 +6,14 @@ a canonical pose.  The 48 symmetries of the cube (rotations and reflections)
 together with sign complement carry a canonical tiling to every sign pattern
 and face decision; each tiling is checked to be oriented toward increasing
 values, to meet the cube faces exactly along the segments that the face
-decisions call for, and to have the expected topology.
+decisions call for, and to have the expected topology.  Only the tunnels
+without a central vertex put edges inside an ambiguous face; they follow a
+rule that keeps two neighbouring cubes from sharing such an edge wherever a
+symmetry allows (the remaining exceptions are printed with --faults).  Face
+decisions that no trilinear field gives (case 13) get one disc per loop.
 
 Usage: mc_gen_tables.py [output.cpp]   (standard output when no path)
+       mc_gen_tables.py --faults       (tunnel rows against the face rule)
 """
 import itertools
 import sys
@@ -730,6 +735,11 @@ def header():
 
 
 def main(argv):
+    if argv[1:] == ['--faults']:
+        build()
+        for name, pattern, n in TUNNEL_FAULTS:
+            print('%s for positive corners %s: %d face edges against the rule' % (name, pattern, n))
+        return 0
     try:
         text = emit(build())
     except GenError as err:
