@@ -7,6 +7,7 @@
 
 #include "Core/Check.h"
 #include "Core/Point.h"
+#include "Core/Pool.h"
 #include "Core/Trait.h"
 
 // The four elements of the half-edge triangle mesh. They are created, linked
@@ -22,6 +23,7 @@ class Vertex {
 public:
     Vertex() : m_id(0), m_halfedge(nullptr), m_boundary(false), m_trait(nullptr) {}
     Vertex(const Vertex&) = delete;
+    TESKEL_POOLED(Vertex)
     Vertex& operator=(const Vertex&) = delete;
 
     Point& point() { return m_point; }
@@ -76,6 +78,7 @@ public:
         : m_edge(nullptr), m_face(nullptr), m_vertex(nullptr), m_prev(nullptr), m_next(nullptr),
           m_trait(nullptr) {}
     HalfEdge(const HalfEdge&) = delete;
+    TESKEL_POOLED(HalfEdge)
     HalfEdge& operator=(const HalfEdge&) = delete;
 
     Edge*& edge() { return m_edge; }
@@ -114,6 +117,7 @@ class Edge {
 public:
     Edge() : m_halfedge{nullptr, nullptr}, m_trait(nullptr) {}
     Edge(const Edge&) = delete;
+    TESKEL_POOLED(Edge)
     Edge& operator=(const Edge&) = delete;
 
     HalfEdge*& halfedge(int i) {
@@ -159,6 +163,7 @@ class Face {
 public:
     Face() : m_id(0), m_halfedge(nullptr), m_trait(nullptr) {}
     Face(const Face&) = delete;
+    TESKEL_POOLED(Face)
     Face& operator=(const Face&) = delete;
 
     HalfEdge*& halfedge() { return m_halfedge; }

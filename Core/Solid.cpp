@@ -157,7 +157,7 @@ void Solid::attach(HalfEdge* he, Edge* e) {
     he->m_edge = e;
 }
 
-Face* Solid::createFaceOn(Vertex* v[3], int id) {
+Face* Solid::createFaceOn(Vertex* v[3], int id, Edge* const* es) {
     Face* f = createFace(id);
     HalfEdge* h[3];
     for (int i = 0; i < 3; ++i) {
@@ -172,9 +172,9 @@ Face* Solid::createFaceOn(Vertex* v[3], int id) {
     }
     f->m_halfedge = h[2];
     // h0 runs c->a, h1 a->b, h2 b->c.
-    attach(h[0], createEdge(v[0]->m_id, v[2]->m_id));
-    attach(h[1], createEdge(v[1]->m_id, v[0]->m_id));
-    attach(h[2], createEdge(v[2]->m_id, v[1]->m_id));
+    attach(h[0], es ? es[0] : createEdge(v[0]->m_id, v[2]->m_id));
+    attach(h[1], es ? es[1] : createEdge(v[1]->m_id, v[0]->m_id));
+    attach(h[2], es ? es[2] : createEdge(v[2]->m_id, v[1]->m_id));
     return f;
 }
 

@@ -131,7 +131,8 @@ protected:
     AVL::Tree<Face> m_faces;
 
 private:
-    Face* createFaceOn(Vertex* v[3], int id);
+    // es, when given, holds the edges (a,c), (b,a), (c,b), already in the tree.
+    Face* createFaceOn(Vertex* v[3], int id, Edge* const* es = nullptr);
     void attach(HalfEdge* he, Edge* e);
     int maxVertexId();
     int maxFaceId();

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "Core/Pool.h"
+
 // Height-balanced search tree of element pointers. The element type supplies
 // operator== and operator<; an element that is not "less" goes right, so the
 // order of equal elements depends on the element type's operator<. The tree
@@ -19,6 +21,7 @@ public:
     }
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
+    TESKEL_POOLED(Node)
 
     T* data;
     Node* left;
