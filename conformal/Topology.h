@@ -8,7 +8,7 @@
 #include "Core/DList.h"
 #include "Core/SList.h"
 #include "Core/Solid.h"
-#include "Core/Pool.h"
+#include "Core/BlockPool.h"
 #include "conformal/Graph.h"
 #include "conformal/MeshSlots.h"
 
@@ -46,7 +46,7 @@ public:
 
 class TopologyFaceTrait : public Trait {
 public:
-    TESKEL_POOLED(TopologyFaceTrait)
+    TESKEL_BLOCK_POOLED(TopologyFaceTrait)
     TopologyFaceTrait() : m_visited(false) {}
     ~TopologyFaceTrait() override {}
     bool m_visited;
@@ -54,7 +54,7 @@ public:
 
 class TopologyEdgeTrait : public Trait {
 public:
-    TESKEL_POOLED(TopologyEdgeTrait)
+    TESKEL_BLOCK_POOLED(TopologyEdgeTrait)
     TopologyEdgeTrait() : m_sharp(false), m_w(0.0) {}
     ~TopologyEdgeTrait() override {}
     bool m_sharp;
