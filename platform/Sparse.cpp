@@ -77,9 +77,14 @@ Vec solveByQR(const SpMat& a, const Vec& b) {
 }
 
 // CHOLMOD's Cholesky factorization, quiet, with its condition estimate.
+// Surface meshes give factors whose supernodes are small: the simplicial
+// factorization is as fast there and needs no BLAS.
 class Cholesky : public Eigen::CholmodDecomposition<SpMat, Eigen::Lower> {
  public:
-  Cholesky() { cholmod().print = 0; }
+  Cholesky() {
+    cholmod().print = 0;
+    setMode(Eigen::CholmodSimplicialLLt);
+  }
   // Reciprocal condition estimate of the factorized matrix (0 when none).
   double rcond() { return info() == Eigen::Success ? cholmod_rcond(m_cholmodFactor, &cholmod()) : 0.0; }
 };
