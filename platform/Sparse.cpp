@@ -77,9 +77,14 @@ Vec solveByQR(const SpMat& a, const Vec& b) {
 }
 
 // CHOLMOD's Cholesky factorization, quiet, with its condition estimate.
+// Surface meshes give factors whose supernodes are small: the simplicial
+// factorization is as fast there and needs no BLAS.
 class Cholesky : public Eigen::CholmodDecomposition<SpMat, Eigen::Lower> {
  public:
-  Cholesky() { cholmod().print = 0; }
+  Cholesky() {
+    cholmod().print = 0;
+    setMode(Eigen::CholmodSimplicialLLt);
+  }
   // Reciprocal condition estimate of the factorized matrix (0 when none).
   double rcond() { return info() == Eigen::Success ? cholmod_rcond(m_cholmodFactor, &cholmod()) : 0.0; }
 };
@@ -254,14 +259,23 @@ std::vector<Pair> denseSmallest(const SpMat& a, bool symmetric, int k) {
     Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(m);
     if (es.info() != Eigen::Success) throw NumericError("Eigen decomposition did not converge.");
     for (Eigen::Index i = 0; i < m.rows(); ++i) all.push_back({es.eigenvalues()(i), es.eigenvectors().col(i)});
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Pair& p, const Pair& q) { return std::fabs(p.value) < std::fabs(q.value); });
   } else {
     Eigen::EigenSolver<Eigen::MatrixXd> es(m);
     if (es.info() != Eigen::Success) throw NumericError("Eigen decomposition did not converge.");
-    for (Eigen::Index i = 0; i < m.rows(); ++i)
-      all.push_back({es.eigenvalues()(i).real(), realVector(es.eigenvectors().col(i))});
+    std::vector<Eigen::Index> order(std::size_t(m.rows()));
+    std::iota(order.begin(), order.end(), Eigen::Index(0));
+    std::stable_sort(order.begin(), order.end(), [&](Eigen::Index p, Eigen::Index q) {
+      return std::abs(es.eigenvalues()(p)) < std::abs(es.eigenvalues()(q));
+    });
+    for (int i = 0; i < k; ++i) {
+      const std::complex<double> v = es.eigenvalues()(order[std::size_t(i)]);
+      if (std::fabs(v.imag()) > 1e-8 * std::max(1.0, std::fabs(v.real())))
+        throw NumericError("The eigenvalues of smallest magnitude are complex.");
+      all.push_back({v.real(), realVector(es.eigenvectors().col(order[std::size_t(i)]))});
+    }
   }
-  std::stable_sort(all.begin(), all.end(),
-                   [](const Pair& p, const Pair& q) { return std::fabs(p.value) < std::fabs(q.value); });
   all.resize(std::size_t(k));
   return all;
 }
@@ -300,7 +314,13 @@ std::vector<Pair> spectraSmallest(const SpMat& a, bool symmetric, int k) {
         if (eigs.info() != Spectra::CompInfo::Successful) throw NumericError("Eigenpairs did not converge.");
         const Eigen::VectorXcd values = eigs.eigenvalues();
         const Eigen::MatrixXcd vectors = eigs.eigenvectors();
-        for (Eigen::Index i = 0; i < values.size(); ++i) pairs.push_back({values(i).real(), realVector(vectors.col(i))});
+        for (Eigen::Index i = 0; i < values.size(); ++i) {
+          // Real arrays cannot carry complex pairs: report them instead of
+          // passing on their real parts.
+          if (std::fabs(values(i).imag()) > 1e-8 * std::max(1.0, std::fabs(values(i).real())))
+            throw NumericError("The eigenvalues of smallest magnitude are complex.");
+          pairs.push_back({values(i).real(), realVector(vectors.col(i))});
+        }
       }
       return pairs;
     } catch (const NumericError&) {

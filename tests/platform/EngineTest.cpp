@@ -164,6 +164,40 @@ TEST_F(EngineTest, EigsAgreesWithADenseSolver) {
   }
 }
 
+TEST_F(EngineTest, EigsOfANonSymmetricMatrix) {
+  // Tridiagonal with diagonal 2, sub-diagonal -1 and super-diagonal -0.8:
+  // similar to a symmetric one, its eigenvalues are
+  // 2 - 2 sqrt(0.8) cos(j pi / (n + 1)), all real and simple.
+  const int n = 60, k = 4;
+  std::vector<SphereMesh::Triplet> t;
+  for (int c = 0; c < n; ++c) {
+    if (c > 0) t.push_back({c - 1, c, -0.8});
+    t.push_back({c, c, 2.0});
+    if (c + 1 < n) t.push_back({c + 1, c, -1.0});
+  }
+  std::vector<double> values, vectors;
+  eigs(ep, t, n, k, values, vectors);
+  ASSERT_EQ(values.size(), std::size_t(k));
+  const double pi = std::acos(-1.0);
+  for (int c = 0; c < k; ++c) {
+    const int j = k - c;  // descending: the smallest last
+    const double lambda = 2 - 2 * std::sqrt(0.8) * std::cos(j * pi / (n + 1));
+    EXPECT_NEAR(values[std::size_t(c)], lambda, 1e-10) << c;
+    const double* v = &vectors[std::size_t(c) * std::size_t(n)];
+    double residual = 0;
+    for (int r = 0; r < n; ++r) {
+      const double av = 2 * v[r] - (r > 0 ? v[r - 1] : 0.0) - 0.8 * (r + 1 < n ? v[r + 1] : 0.0);
+      residual = std::max(residual, std::fabs(av - lambda * v[r]));
+    }
+    EXPECT_LT(residual, 1e-9) << c;
+  }
+
+  // A rotation has complex eigenvalues only: an error, not their real parts.
+  put(ep, "A", sparse(2, {{1, 0, 1.0}, {0, 1, -1.0}}));
+  EXPECT_EQ(engEvalString(ep, "[V, D] = eigs(A, k, 'sm')"), 1);
+  EXPECT_NE(std::string(messages).find("complex"), std::string::npos) << messages;
+}
+
 TEST_F(EngineTest, EigsOnASphereGivesItsEigenvalueGroups) {
   // About 10^4 vertices; the Laplace-Beltrami eigenvalues of the sphere are
   // l (l + 1) with multiplicity 2 l + 1: 0, 2 (3 times), 6 (5), 12 (7). The

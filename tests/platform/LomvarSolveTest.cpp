@@ -99,7 +99,7 @@ TEST(LomvarStopped, MessagesWithoutARunningComponent) {
   EXPECT_EQ(x[0], 9.0);
   ASSERT_TRUE(libLomvarInitialize());
   EXPECT_EQ(solve(a, {4}, x), "");
-  EXPECT_EQ(x[0], 2.0);
+  EXPECT_DOUBLE_EQ(x[0], 2.0);
   libLomvarTerminate();
   mclTerminateApplication();
 }
