@@ -5,15 +5,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args) {
   RunResult r;
@@ -38,8 +29,8 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   close(o);
   close(e);
-  r.out = readFile(outPath);
-  r.err = readFile(errPath);
+  r.out = readText(outPath);
+  r.err = readText(errPath);
   unlink(outPath);
   unlink(errPath);
   return r;

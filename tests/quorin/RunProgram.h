@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "common/TestFiles.h"
+
+using testfiles::readText;
+using testfiles::writeText;
+
 // Runs a built program with an argument vector (no shell) and captures its
 // exit status and both output streams.
 struct RunResult {
@@ -13,7 +18,5 @@ struct RunResult {
 };
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args);
-
-std::string readFile(const std::string& path);
 
 #endif

@@ -7,11 +7,6 @@
 
 namespace {
 
-// Test cases run in parallel in one folder: each uses file names of its own.
-void writeText(const std::string& path, const std::string& text) {
-  std::ofstream(path) << text;
-}
-
 TEST(QuorinCommands, TooFewArgumentsPrintUsageAndFail) {
   const std::vector<std::vector<std::string>> cases = {
       {"-addnormal", "in.m"},
@@ -33,7 +28,7 @@ TEST(QuorinCommands, RemoveDanglingVertexWritesStreamFormat) {
             "Vertex 9 5 5 5\nFace 1 1 2 3 {tag}\nEdge 1 2 {sharp}\n");
   RunResult r = runProgram(QUORIN_BIN, {"-remdanglingvertex", "dangling.m", "clean.m"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(readFile("clean.m"),
+  EXPECT_EQ(readText("clean.m"),
             "Vertex 1 0 0 0 {uv=(0 0)}\nVertex 2 1 0 0\nVertex 3 0 1 0\n"
             "Face 1 3 1 2 {tag}\nEdge 1 2 {sharp}\n");
 }
@@ -62,11 +57,11 @@ TEST(QuorinCommands, RotateAddNormalAndParamRange) {
   EXPECT_EQ(r.status, 0);
   // About x by 90 degrees the z axis goes to -y (the ten-decimal pi leaves
   // cos at 4.49e-11).
-  EXPECT_NE(readFile("rot.m").find("Vertex 3 0 -1 4.48966e-11"), std::string::npos);
+  EXPECT_NE(readText("rot.m").find("Vertex 3 0 -1 4.48966e-11"), std::string::npos);
 
   r = runProgram(QUORIN_BIN, {"-addnormal", "tri.m", "normal.m"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(readFile("normal.m").find("normal=(0.577350 0.577350 0.577350)"), std::string::npos);
+  EXPECT_NE(readText("normal.m").find("normal=(0.577350 0.577350 0.577350)"), std::string::npos);
 
   r = runProgram(QUORIN_BIN, {"-meshparamrange", "tri.m"});
   EXPECT_EQ(r.status, 0);

@@ -9,7 +9,7 @@
 namespace {
 
 std::string expectedUsage(const std::string& program) {
-  std::string text = readFile(std::string(TESKEL_TEST_DATA) + "/quorin/usage.txt");
+  std::string text = readText(std::string(TESKEL_TEST_DATA) + "/quorin/usage.txt");
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text.compare(i, 2, "%s") == 0) {
