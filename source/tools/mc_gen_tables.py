@@ -616,8 +616,10 @@ def build():
         # Every face pattern the face tests can produce has a tiling.
         require(sorted(s for s in SUBCONFIG13 if s >= 0) == list(range(46)), 'subconfig13 values')
 
-    for a, b in zip(t['tiling1'], GIVEN_TILING1_PREFIX):
-        require(same_tiling(a, [b]), 'tiling1 prefix %s against %s' % (a, b))
+    # The given rows fix where each of these triangles starts.
+    for n, b in enumerate(GIVEN_TILING1_PREFIX):
+        require(same_tiling(t['tiling1'][n], [b]), 'tiling1 row %d %s against %s' % (n, t['tiling1'][n], b))
+        t['tiling1'][n] = [b]
 
     # Classic table: every ambiguous face keeps the positive corners apart,
     # no central vertex, at most five triangles.
