@@ -8,12 +8,10 @@ and face decision; each tiling is checked to be oriented toward increasing
 values, to meet the cube faces exactly along the segments that the face
 decisions call for, and to have the expected topology.  Only the tunnels
 without a central vertex put edges inside an ambiguous face; they follow a
-rule that keeps two neighbouring cubes from sharing such an edge wherever a
-symmetry allows (the remaining exceptions are printed with --faults).  Face
+rule that keeps two neighbouring cubes from ever sharing such an edge.  Face
 decisions that no trilinear field gives (case 13) get one disc per loop.
 
 Usage: mc_gen_tables.py [output.cpp]   (standard output when no path)
-       mc_gen_tables.py --faults       (tunnel rows against the face rule)
 """
 import itertools
 import sys
@@ -312,8 +310,7 @@ def discs(s, d):
     for loop in loops(s, d):
         tris += best_triangulation(loop, cost)
     check_tiling(s, d, tris, len(loops(s, d)), 'discs for %s' % sorted(s), True)
-    if crossing_faults(s, d, tris):
-        TUNNEL_FAULTS.append(('impossible 13', sorted(s), crossing_faults(s, d, tris)))
+    require(not crossing_faults(s, d, tris), 'discs for %s break the face-edge rule' % sorted(s))
     return tris
 
 
@@ -337,6 +334,9 @@ CASE_POSE = [(), (0,), (0, 1), (0, 2), (0, 6), (0, 1, 2), (0, 1, 6), (0, 2, 5),
 F, T = False, True
 
 # name: (positive corners, face decisions, Euler characteristic, triangles)
+# Tunnels without a central vertex must put edges inside their ambiguous
+# faces; those are written so that some symmetry of one of their tilings
+# (CANON or TUNNEL_VARIANTS) obeys the face-edge rule in every pose.
 CANON = {
     '1': ((0,), {}, 1, [(0, 8, 3)]),
     '2': ((0, 1), {}, 1, [(1, 9, 8), (1, 8, 3)]),
@@ -359,9 +359,9 @@ CANON = {
                                                (12, 2, 10), (12, 10, 1), (12, 1, 0)]),
     '7.4.1': ((0, 2, 5), {5: T, 1: T, 2: T}, 2, [(0, 9, 1), (2, 10, 5), (2, 5, 4),
                                                  (2, 4, 8), (2, 8, 3)]),
-    '7.4.2': ((0, 2, 5), {5: T, 1: T, 2: T}, 0, [(0, 5, 4), (0, 10, 5), (0, 9, 10),
-                                                 (9, 2, 10), (9, 3, 2), (9, 8, 3),
-                                                 (9, 1, 8), (1, 4, 8), (1, 0, 4)]),
+    '7.4.2': ((0, 2, 5), {5: T, 1: T, 2: T}, 0, [(0, 2, 10), (1, 0, 10), (4, 8, 3),
+                                                 (5, 4, 3), (10, 5, 3), (1, 10, 3),
+                                                 (9, 1, 3), (9, 3, 2), (0, 9, 2)]),
     '8': ((0, 1, 2, 3), {}, 1, [(8, 11, 10), (8, 10, 9)]),
     '9': ((0, 1, 2, 5), {}, 1, [(2, 10, 5), (2, 5, 4), (2, 4, 8), (2, 8, 3)]),
     '10.1.1': ((0, 1, 6, 7), {2: F, 4: F}, 2, [(1, 9, 8), (1, 8, 3), (5, 10, 11),
@@ -375,9 +375,9 @@ CANON = {
     '11': ((0, 1, 2, 4), {}, 1, [(2, 10, 9), (2, 9, 4), (2, 4, 7), (2, 7, 3)]),
     '12.1.1': ((0, 1, 2, 7), {3: F, 4: F}, 2, [(2, 10, 9), (2, 9, 8), (2, 8, 3),
                                                (6, 11, 7)]),
-    '12.1.2': ((0, 1, 2, 7), {3: F, 4: F}, 0, [(2, 10, 7), (10, 9, 7), (9, 11, 7),
-                                               (9, 6, 11), (9, 8, 6), (8, 3, 6),
-                                               (3, 2, 6), (2, 7, 6)]),
+    '12.1.2': ((0, 1, 2, 7), {3: F, 4: F}, 0, [(3, 2, 6), (8, 3, 6), (9, 8, 6),
+                                               (9, 6, 11), (9, 11, 7), (10, 9, 7),
+                                               (2, 10, 7), (2, 7, 6)]),
     '12.2': ((0, 1, 2, 7), {3: T, 4: F}, 1, [(12, 2, 11), (12, 11, 7), (12, 7, 6),
                                              (12, 6, 10), (12, 10, 9), (12, 9, 8),
                                              (12, 8, 3), (12, 3, 2)]),
@@ -429,35 +429,38 @@ SIGMAS = [s.with_comp(c) for c in (False, True) for s in SYMS]
 
 # Tunnels without a central vertex: they cannot avoid edges in a face.
 TUNNELS = {'7.4.2', '10.1.2', '12.1.2', '13.5.2'}
+TUNNEL_VARIANTS = {
+    '7.4.2': [[(2, 10, 5), (0, 2, 5), (1, 0, 5), (5, 4, 8), (1, 5, 8), (9, 1, 8),
+               (8, 3, 2), (9, 8, 2), (0, 9, 2)],
+              [(1, 0, 10), (10, 5, 4), (1, 10, 4), (9, 1, 4), (4, 8, 3), (9, 4, 3),
+               (0, 9, 3), (3, 2, 10), (0, 3, 10)]],
+    '12.1.2': [[(2, 10, 9), (8, 3, 2), (2, 11, 7), (8, 2, 7), (8, 7, 6), (9, 8, 6),
+                (9, 6, 11), (2, 9, 11)]],
+}
 
 
 def tile(s, d, name, comp=None):
     """The tiling of sub-case `name` for pattern s with face decisions d,
     carried from the canonical pose by the first symmetry that fits (rotations
     before reflections, plain before complemented); for a tunnel, the first
-    with the fewest face edges against the upper/lower rule."""
+    variant and symmetry whose face edges obey the upper/lower rule."""
     s0, d0, chi, tris0 = CANON[name]
     s0 = frozenset(s0)
-    found, faults = None, None
-    for sg in SIGMAS:
-        if comp is not None and sg.comp != comp:
-            continue
-        if sg.pattern(s0) == s and sg.decisions(d0) == d:
-            t = sg.tiling(tris0)
-            if name not in TUNNELS:
-                found = t
-                break
-            n = crossing_faults(s, d, t)
-            if faults is None or n < faults:
-                found, faults = t, n
+    found = None
+    for variant in [tris0] + TUNNEL_VARIANTS.get(name, []):
+        for sg in SIGMAS:
+            if comp is not None and sg.comp != comp:
+                continue
+            if sg.pattern(s0) == s and sg.decisions(d0) == d:
+                t = sg.tiling(variant)
+                if name not in TUNNELS or not crossing_faults(s, d, t):
+                    found = t
+                    break
+        if found is not None:
+            break
     require(found is not None, '%s: no symmetry reaches %s with %s' % (name, sorted(s), d))
     check_tiling(s, d, found, chi, '%s for %s' % (name, sorted(s)), name in TUNNELS)
-    if faults:
-        TUNNEL_FAULTS.append((name, sorted(s), faults))
     return found
-
-
-TUNNEL_FAULTS = []
 
 
 def map_test(sg, case, row):
@@ -613,8 +616,10 @@ def build():
         # Every face pattern the face tests can produce has a tiling.
         require(sorted(s for s in SUBCONFIG13 if s >= 0) == list(range(46)), 'subconfig13 values')
 
-    for a, b in zip(t['tiling1'], GIVEN_TILING1_PREFIX):
-        require(same_tiling(a, [b]), 'tiling1 prefix %s against %s' % (a, b))
+    # The given rows fix where each of these triangles starts.
+    for n, b in enumerate(GIVEN_TILING1_PREFIX):
+        require(same_tiling(t['tiling1'][n], [b]), 'tiling1 row %d %s against %s' % (n, t['tiling1'][n], b))
+        t['tiling1'][n] = [b]
 
     # Classic table: every ambiguous face keeps the positive corners apart,
     # no central vertex, at most five triangles.
@@ -735,11 +740,6 @@ def header():
 
 
 def main(argv):
-    if argv[1:] == ['--faults']:
-        build()
-        for name, pattern, n in TUNNEL_FAULTS:
-            print('%s for positive corners %s: %d face edges against the rule' % (name, pattern, n))
-        return 0
     try:
         text = emit(build())
     except GenError as err:

@@ -209,6 +209,12 @@ TEST(MarchingCubes, RandomFieldsGiveClosedOrientedMeshes) {
        }},
       {"inside/outside marks", 9, 8, 7,
        [](std::mt19937& r, int, int, int) { return std::uniform_int_distribution<int>(0, 1)(r) ? 1.f : -1.f; }},
+      // Face and interior tests decided within the epsilon: tunnels and
+      // impossible face combinations next to each other.
+      {"within 1e-6 of the iso value", 9, 10, 11,
+       [](std::mt19937& r, int, int, int) { return std::uniform_real_distribution<float>(-1e-6f, 1e-6f)(r); }},
+      {"within 1e-3 of the iso value", 9, 10, 11,
+       [](std::mt19937& r, int, int, int) { return std::uniform_real_distribution<float>(-1e-3f, 1e-3f)(r); }},
       {"checkerboard saddles", 8, 9, 7,
        [](std::mt19937& r, int i, int j, int k) {
          float m = std::uniform_real_distribution<float>(0.05f, 1)(r);
