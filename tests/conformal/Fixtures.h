@@ -20,8 +20,9 @@ struct MeshData {
     std::map<int, Teskel::Point> verts;
     std::vector<std::array<int, 3>> faces;
 
-    // Fills an empty mesh; only vertices used by a face are created.
-    void build(Teskel::Solid& s) const
+    // Fills an empty mesh; only vertices used by a face are created. Face
+    // ids run 1, 1 + step, 1 + 2 step, ...
+    void build(Teskel::Solid& s, int faceStep = 1) const
     {
         std::set<int> used;
         for (const auto& f : faces) used.insert(f.begin(), f.end());
@@ -30,7 +31,8 @@ struct MeshData {
         int fid = 1;
         for (const auto& f : faces) {
             int v[3] = {f[0], f[1], f[2]};
-            d.createFace(&s, v, fid++);
+            d.createFace(&s, v, fid);
+            fid += faceStep;
         }
         s.labelBoundaryEdges();
     }

@@ -102,6 +102,19 @@ TEST(Topology, CutLoopOfTorusAndSphere)
     }
     EXPECT_GT(count, 0);
 
+    // Sparse face ids give the same cut loop.
+    Solid sparse;
+    fixtures::torus(8, 5).build(sparse, 1000);
+    Topology ts(&sparse, firstFace(sparse));
+    ts.sortFaces();
+    ASSERT_EQ(ts.m_boundary.Size(), t.m_boundary.Size());
+    DListNode<HalfEdge>* a = t.m_boundary.m_head;
+    DListNode<HalfEdge>* b = ts.m_boundary.m_head;
+    for (int i = 0; i < count; ++i, a = a->m_next, b = b->m_next) {
+        EXPECT_EQ(a->m_data->source()->id(), b->m_data->source()->id());
+        EXPECT_EQ(a->m_data->target()->id(), b->m_data->target()->id());
+    }
+
     Solid sphere;
     fixtures::tetrahedron().build(sphere);
     Topology st(&sphere, firstFace(sphere));
