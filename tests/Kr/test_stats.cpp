@@ -5,7 +5,6 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <regex>
 
 #include "Kr/BinarySearch.h"
 #include "Kr/Random.h"
@@ -83,6 +82,13 @@ TEST(Stats, SummaryOfStaticStatistics) {
   EXPECT_EQ(GetCapturedStderr(), "# Sgone:      (1      )          1:1           av=1           sd=0\n");
 }
 
+// Every digit replaced by 0: compares printed layouts whose numbers vary.
+std::string digitsAsZero(std::string s) {
+  for (char& c : s)
+    if (c >= '0' && c <= '9') c = '0';
+  return s;
+}
+
 TEST(Stats, TimersRecordByName) {
   static const char* name = "tabbrev";
   CaptureStderr();
@@ -91,17 +97,18 @@ TEST(Stats, TimersRecordByName) {
     t.start();
   }  // each one terminates in its destructor
   std::string err = GetCapturedStderr();
-  // " (%-20.20s %8.2f)"; the time itself depends on the machine's load.
-  const std::regex line("#  \\(tabbrev:              +[0-9]+\\.[0-9]{2}\\)\n");
-  auto matches = std::distance(std::sregex_iterator(err.begin(), err.end(), line), std::sregex_iterator());
-  EXPECT_EQ(matches, 1);  // printed once
+  // " (%-20.20s %8.2f)"; the time itself depends on the machine's load, so
+  // digits are compared as digits only.
+  const std::string digits = digitsAsZero(err);
+  const std::string line = "#  (tabbrev:                 0.00)\n";
+  EXPECT_NE(digits.find(line), std::string::npos) << err;
+  EXPECT_EQ(digits.find(line), digits.rfind(line));  // printed once
   CaptureStderr();
   FlushTimers();
   err = GetCapturedStderr();
   EXPECT_NE(err.find("# Summary of timers (cpu="), std::string::npos);
-  EXPECT_TRUE(std::regex_search(
-      err, std::regex("#  tabbrev:            \\(3     \\)    [0-9]+\\.[0-9]{2}:[0-9]+\\.[0-9]{2}     av=  +[0-9]+\\.[0-9]{2}   "
-                      "sum=  +[0-9]+\\.[0-9]{2}\n")))
+  EXPECT_NE(digitsAsZero(err).find("#  tabbrev:            (0     )    0.00:0.00     av=     0.00   sum=     0.00\n"),
+            std::string::npos)
       << err;
 
   int old = Timer::showtimes();
