@@ -24,7 +24,13 @@ void requireBoundary(Vertex* v) {
 Rectile::Rectile(Solid* mesh)
     : m_mesh(mesh), m_minu(0), m_maxu(0), m_minv(0), m_maxv(0), m_clw(true), m_startv(nullptr) {
     init();
-    ccwclw();
+    try {
+        ccwclw();
+    } catch (...) {
+        // No object to destroy: take the traits off here.
+        for (SolidVertexIterator it(m_mesh); !it.end(); ++it) removeUVVertexTrait(*it);
+        throw;
+    }
 }
 
 Rectile::~Rectile() {
