@@ -296,6 +296,7 @@ void Rectile::rectGeometry() {
     m_maxu = static_cast<float>(maxu);
     m_minv = static_cast<float>(minv);
     m_maxv = static_cast<float>(maxv);
+    if (m_corners.empty()) return;  // nothing labelled yet: no corners to place
 
     // The two corners of least u go to the left side, the two of greatest u
     // to the right; of each pair the lower one goes to the bottom.

@@ -4,8 +4,15 @@
 #include "Core/Elements.h"
 #include "Core/Trait.h"
 
+// The pipelines' own definition is used wherever it is part of the build.
+#if __has_include("NonGenusZero/ParamTraits.h")
+#include "NonGenusZero/ParamTraits.h"
+#define TESKEL_HAVE_PARAM_TRAITS 1
+#endif
+
 namespace Teskel {
 
+#ifndef TESKEL_HAVE_PARAM_TRAITS
 // Per-vertex parameter coordinates used by the grid nets and the rectangle
 // aligner: m_uv holds the working (u, v, 0); the other fields belong to the
 // parameterization pipelines that share the type.
@@ -25,6 +32,7 @@ public:
     int m_bndy;
     double m_area;
 };
+#endif
 
 // Unlinks and deletes the newest UVVertexTrait of v; nothing when v has none.
 inline void removeUVVertexTrait(Vertex* v) {
