@@ -19,6 +19,13 @@ void cmdRemDanglingVertex(int argc, char** argv);
 void cmdMeshParamRange(int argc, char** argv);
 void cmdAlign(int argc, char** argv);
 
+// Grid nets and rectangle alignment.
+void cmdRectileCylinder(int argc, char** argv);
+void cmdRectileCylinderWoFeature(int argc, char** argv);
+void cmdGenerateRectNet(int argc, char** argv);
+void cmdFlexGenerateRectNet(int argc, char** argv);
+void cmdNet(int argc, char** argv);
+
 }  // namespace Teskel
 
 #endif

@@ -14,8 +14,8 @@ namespace {
 // unknown switch.
 const Command kCommands[] = {
     {"-addnormal", 2, false, cmdAddNormal},
-    {"-RectileCylinder", 2, false, nullptr},
-    {"-RectileCylinderWoFeature", 2, false, nullptr},
+    {"-RectileCylinder", 2, false, cmdRectileCylinder},
+    {"-RectileCylinderWoFeature", 2, false, cmdRectileCylinderWoFeature},
     {"-paramrotate", 3, false, cmdParamRotate},
     {"-r3rotate", 4, false, cmdR3Rotate},
     {"-autrothippo", 2, false, cmdAutRotHippo},
@@ -51,9 +51,9 @@ const Command kCommands[] = {
     {"-GenusOneParameterization", 4, false, nullptr},
     {"-ContGenusOneParameterization", 5, false, nullptr},
     {"-genusone2annulus", 2, false, nullptr},
-    {"-GenerateRectNet", 2, false, nullptr},
-    {"-flex_GenerateRectNet", 3, false, nullptr},
-    {"-Net", 3, false, nullptr},
+    {"-GenerateRectNet", 2, false, cmdGenerateRectNet},
+    {"-flex_GenerateRectNet", 3, false, cmdFlexGenerateRectNet},
+    {"-Net", 3, false, cmdNet},
     {"-posttracer", 2, false, nullptr},
     {"-cuv2uv", 2, false, nullptr},
     {"-remdanglingvertex", 2, false, cmdRemDanglingVertex},
