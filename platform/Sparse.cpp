@@ -155,6 +155,7 @@ std::vector<double> solveSparse(const Triplets& t, const std::vector<double>& bv
   useSingleThreadedBlas();
   const SpMat a = toEigen(t);
   if (bv.size() != t.rows) throw NumericError("Matrix dimensions must agree.");
+  if (a.rows() == 0 || a.cols() == 0) return std::vector<double>(t.cols, 0.0);
   const Vec b = Eigen::Map<const Vec>(bv.data(), Eigen::Index(bv.size()));
   Vec x;
   bool done = false;
