@@ -322,8 +322,8 @@ int engEvalString(Engine* ep, const char* command) {
   if (!ep) return 1;
   if (ep->output && ep->outputSize > 0) ep->output[0] = '\0';
   const std::string text = command ? command : "";
+  Command c;
   try {
-    Command c;
     try {
       c = Parser(text).parse();
     } catch (const NumericError&) {
@@ -343,6 +343,9 @@ int engEvalString(Engine* ep, const char* command) {
     for (auto& r : results) ep->workspace[r.first] = std::move(r.second);
     return 0;
   } catch (const std::exception& e) {
+    // A failed command leaves no result behind: an earlier exchange's
+    // variable of the same name must not pass for this one's.
+    for (const std::string& name : c.outputs) ep->workspace.erase(name);
     report(ep, e.what());
     return 1;
   }

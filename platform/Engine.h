@@ -22,9 +22,10 @@ mxArray* engGetVariable(Engine* ep, const char* name);
 //   x = A\b                     linear solve
 //   Z = griddata(X, Y, V, XI, YI, 'cubic')
 // A trailing semicolon is allowed. Any other text, or a command that fails,
-// leaves the workspace unchanged, writes an error message (to the output
-// buffer when one is set, else to the error stream) and returns 1; 0 on
-// success.
+// writes an error message (to the output buffer when one is set, else to
+// the error stream) and returns 1; 0 on success. A failed command removes
+// the variables it was to assign, so that no earlier value of theirs passes
+// for its result; text that is no command changes nothing.
 int engEvalString(Engine* ep, const char* command);
 // Sets a buffer of n bytes that receives the messages of engEvalString;
 // null turns it off. 0 on success.

@@ -54,11 +54,12 @@ std::vector<Tri> delaunay(const std::vector<Site>& sites) {
   }
   qhT store;
   qhT* qh = &store;
+  // Qhull's own reports go to a scratch file: a failure is ours to word.
   FILE* sink = std::tmpfile();
-  qh_zero(qh, sink);
+  qh_zero(qh, sink ? sink : stderr);
   char flags[] = "qhull d Qbb Qc Qz Q12 Qt";
   const int np = int(sites.size());
-  const int status = qh_new_qhull(qh, 2, np, coords.data(), False, flags, nullptr, sink);
+  const int status = qh_new_qhull(qh, 2, np, coords.data(), False, flags, nullptr, sink ? sink : stderr);
   std::vector<Tri> tris;
   if (status == 0) {
     facetT* facet;

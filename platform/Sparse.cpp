@@ -78,12 +78,19 @@ Vec solveByQR(const SpMat& a, const Vec& b) {
 
 // CHOLMOD's Cholesky factorization, quiet, with its condition estimate.
 // Surface meshes give factors whose supernodes are small: the simplicial
-// factorization is as fast there and needs no BLAS.
+// factorization is as fast there and needs no BLAS. From some ten thousand
+// rows on, nested dissection (METIS) orders a surface Laplacian with about a
+// sixth less fill than minimum degree, which makes the factorization and
+// every solve faster.
 class Cholesky : public Eigen::CholmodDecomposition<SpMat, Eigen::Lower> {
  public:
-  Cholesky() {
+  explicit Cholesky(Eigen::Index n) {
     cholmod().print = 0;
     setMode(Eigen::CholmodSimplicialLLt);
+    if (n >= 10000) {
+      cholmod().nmethods = 1;
+      cholmod().method[0].ordering = CHOLMOD_METIS;
+    }
   }
   // Reciprocal condition estimate of the factorized matrix (0 when none).
   double rcond() { return info() == Eigen::Success ? cholmod_rcond(m_cholmodFactor, &cholmod()) : 0.0; }
@@ -155,12 +162,13 @@ std::vector<double> solveSparse(const Triplets& t, const std::vector<double>& bv
   useSingleThreadedBlas();
   const SpMat a = toEigen(t);
   if (bv.size() != t.rows) throw NumericError("Matrix dimensions must agree.");
+  if (a.rows() == 0 || a.cols() == 0) return std::vector<double>(t.cols, 0.0);
   const Vec b = Eigen::Map<const Vec>(bv.data(), Eigen::Index(bv.size()));
   Vec x;
   bool done = false;
   if (a.rows() == a.cols() && a.rows() > 0) {
     if (isSymmetric(a) && hasPositiveDiagonal(a)) {
-      Cholesky llt;
+      Cholesky llt(a.rows());
       llt.compute(a);
       if (llt.info() == Eigen::Success && llt.rcond() >= kSuspectRcond) {
         x = llt.solve(b);
@@ -201,7 +209,7 @@ class ShiftInvert {
     m_llt.reset();
     m_lu.reset();
     if (m_symmetric) {
-      m_llt.reset(new Cholesky);
+      m_llt.reset(new Cholesky(m_a.rows()));
       m_llt->compute(shifted);
       if (m_llt->info() == Eigen::Success) return;
       m_llt.reset();

@@ -8,6 +8,8 @@
 
 #include <dlfcn.h>
 
+#include <random>
+
 namespace {
 
 // The Laplacian of a sphere of 10 f^2 + 2 vertices; with skew > 0 a
@@ -85,5 +87,33 @@ void BM_NonsymmetricSolve10kVertices(benchmark::State& state) {
   if (void* f = dlsym(RTLD_DEFAULT, "openblas_set_num_threads")) reinterpret_cast<SetThreads>(f)(1);
 }
 BENCHMARK(BM_NonsymmetricSolve10kVertices)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// Cubic "griddata" of 10^5 scattered sites onto a 256 x 256 grid, as the
+// cubic resampling command sends it.
+void BM_CubicGriddata100kSites(benchmark::State& state) {
+  const mwSize n = 100000, w = 256;
+  std::mt19937 gen(5);
+  std::uniform_real_distribution<double> d(0.0, 1.0);
+  mxArray *u = mxCreateDoubleMatrix(n, 1, mxREAL), *v = mxCreateDoubleMatrix(n, 1, mxREAL),
+          *x = mxCreateDoubleMatrix(n, 1, mxREAL);
+  for (mwSize i = 0; i < n; ++i) {
+    mxGetPr(u)[i] = d(gen);
+    mxGetPr(v)[i] = d(gen);
+    mxGetPr(x)[i] = std::sin(4 * mxGetPr(u)[i]) * mxGetPr(v)[i];
+  }
+  mxArray *xi = mxCreateDoubleMatrix(w, 1, mxREAL), *yi = mxCreateDoubleMatrix(1, w, mxREAL);
+  for (mwSize i = 0; i < w; ++i) mxGetPr(xi)[i] = mxGetPr(yi)[i] = double(i) / double(w - 1);
+  Engine* ep = engOpen(nullptr);
+  put(ep, "U", u);
+  put(ep, "V", v);
+  put(ep, "X", x);
+  put(ep, "XI", xi);
+  put(ep, "YI", yi);
+  for (auto _ : state) {
+    if (engEvalString(ep, "NX = griddata(U, V, X, XI, YI, 'cubic')") != 0) state.SkipWithError("griddata failed");
+  }
+  engClose(ep);
+}
+BENCHMARK(BM_CubicGriddata100kSites)->Unit(benchmark::kMillisecond);
 
 }  // namespace

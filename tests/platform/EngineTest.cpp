@@ -82,27 +82,35 @@ TEST(EngineConnection, OpensOnceAndClosesWhatIsOpen) {
   unsetenv("TESKEL_PLATFORM_UNAVAILABLE");
 }
 
-TEST_F(EngineTest, OtherCommandsAreErrorsThatChangeNothing) {
+TEST_F(EngineTest, OtherCommandsAndFailuresAreErrors) {
   put(ep, "A", dense(2, 2, {1, 2, 2, 4}));
   put(ep, "b", dense(2, 1, {1, 1}));
-  put(ep, "B", dense(1, 1, {42}));
-  const char* bad[] = {
-      "B = pinv(A)",                      // unknown function
-      "B = inv(A",                        // malformed
-      "disp(A)",                          // no assignment
-      "B = inv(C)",                       // undefined variable
-      "B = inv(A)",                       // singular
-      "B = A\\b",                         // singular system
-      "[V, D] = eigs(A, 1, 'lm')",        // other eigenvalues than the smallest
-      "B = griddata(A, A, A, A, A, 'linear')",
-      "B = inv(A); system('ls')",
+  const struct {
+    const char* command;
+    bool clearsB;  // a failed command drops what it was to assign
+  } cases[] = {
+      {"B = pinv(A)", true},                            // unknown function
+      {"B = inv(C)", true},                             // undefined variable
+      {"B = inv(A)", true},                             // singular
+      {"B = A\\b", true},                             // singular system
+      {"B = griddata(A, A, A, A, A, 'linear')", true},  // other method
+      {"[V, B] = eigs(A, 1, 'lm')", true},              // not the smallest
+      {"B = inv(A", false},                             // malformed
+      {"disp(A)", false},                               // no assignment
+      {"B = inv(A); system('ls')", false},              // more than one command
   };
-  for (const char* c : bad) {
-    EXPECT_EQ(engEvalString(ep, c), 1) << c;
-    EXPECT_EQ(std::string(messages).rfind("Error: ", 0), 0u) << c;
-    EXPECT_EQ(get(ep, "B", 1, 1), std::vector<double>{42}) << c;
+  for (const auto& c : cases) {
+    put(ep, "B", dense(1, 1, {42}));
+    EXPECT_EQ(engEvalString(ep, c.command), 1) << c.command;
+    EXPECT_EQ(std::string(messages).rfind("Error: ", 0), 0u) << c.command;
+    mxArray* b = engGetVariable(ep, "B");
+    EXPECT_EQ(b == nullptr, c.clearsB) << c.command;
+    mxDestroyArray(b);
   }
   EXPECT_EQ(engGetVariable(ep, "V"), nullptr);
+  mxArray* a = engGetVariable(ep, "A");
+  EXPECT_NE(a, nullptr);
+  mxDestroyArray(a);
 }
 
 TEST_F(EngineTest, InverseAndSolve) {
