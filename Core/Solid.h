@@ -142,6 +142,7 @@ private:
     friend class SolidEdgeIterator;
     friend class SolidDelegate;
     friend class MeshReader;
+    friend class SolidBuilder;
 };
 
 // Walks every vertex of a mesh in ascending id.

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "Core/SolidBuilder.h"
 #include "Core/SolidDelegate.h"
 
 namespace Teskel {
@@ -53,14 +54,14 @@ bool TDSolid::doubling()
 
     for (SolidVertexIterator it(this); !it.end(); ++it) add_trait(*it, new DoublingVertexTrait);
 
-    SolidDelegate delegate;
+    SolidBuilder builder(m_double);
     for (SolidVertexIterator it(this); !it.end(); ++it) {
         Vertex* v = *it;
         const int i = v->id();
         DoublingVertexTrait& vt = headTrait<DoublingVertexTrait>(v);
         const int copies = v->boundary() ? 1 : 2;
         for (int c = 0; c < copies; ++c) {
-            Vertex* d = delegate.createVertex(&m_double, 2 * i + c);
+            Vertex* d = builder.createVertex(2 * i + c);
             d->point() = v->point();
             d->string() = v->string();
             DoublingVertexTrait* dt = new DoublingVertexTrait;
@@ -82,8 +83,8 @@ bool TDSolid::doubling()
             front[j] = t.m_front;
             back[2 - j] = t.m_back;
         }
-        delegate.createFace(&m_double, front, 2 * k - 1);
-        delegate.createFace(&m_double, back, 2 * k);
+        builder.createFace(front, 2 * k - 1);
+        builder.createFace(back, 2 * k);
     }
     m_double.labelBoundaryEdges();
 

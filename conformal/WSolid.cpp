@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Core/SolidBuilder.h"
 #include "Core/SolidDelegate.h"
 
 namespace Teskel {
@@ -238,12 +239,12 @@ void WSolid::construct()
 
 void WSolid::convert()
 {
-    SolidDelegate delegate;
+    SolidBuilder builder(m_wsolid);
     int n = 1;
     for (ListNode<Wedge>* node = m_wedges.head(); node; node = node->next()) {
         Wedge* w = node->data();
         Vertex* src = w->m_vertex;
-        Vertex* v = delegate.createVertex(&m_wsolid, n++);
+        Vertex* v = builder.createVertex(n++);
         v->string() = src->string();
         v->point() = src->point();
         w->m_wvertex = v;
@@ -267,7 +268,7 @@ void WSolid::convert()
             ++k;
             h = h->he_next();
         } while (h != f->halfedge());
-        Face* nf = delegate.createFace(&m_wsolid, ids, m++);
+        Face* nf = builder.createFace(ids, m++);
         nf->string() = f->string();
     }
     for (SolidEdgeIterator it(&m_wsolid); !it.end(); ++it) {
