@@ -96,9 +96,7 @@ void Tracer::trace(Face* f, Point& p)
     };
     auto snap = [&](Vertex* v) {
         addHit(Hit{nullptr, v});
-        for (Vertex* s : m_snapped)
-            if (s == v) return;
-        m_snapped.push_back(v);
+        if (!m_snapped.insert(v->id()).second) return;
         m_pendingVertices.push_back(v);
     };
 

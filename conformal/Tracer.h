@@ -4,6 +4,7 @@
 #define TESKEL_CONFORMAL_TRACER_H
 
 #include <iosfwd>
+#include <set>
 #include <vector>
 
 #include "Core/SList.h"
@@ -75,7 +76,7 @@ private:
     void cut();
     void markSegments(std::vector<std::pair<Hit, Hit>>& segs, std::vector<std::pair<Edge*, Vertex*>>& splits);
 
-    std::vector<Vertex*> m_snapped;          // vertices the line runs through
+    std::set<int> m_snapped;                 // ids of the vertices the line runs through
     std::vector<Vertex*> m_pendingVertices;  // walk queue entries at vertices
     std::vector<std::pair<Hit, Hit>> m_segments;  // pieces ending at a vertex
 };
