@@ -26,6 +26,23 @@ void cmdGenerateRectNet(int argc, char** argv);
 void cmdFlexGenerateRectNet(int argc, char** argv);
 void cmdNet(int argc, char** argv);
 
+// Parameterization and tracing.
+void cmdSliceSharpEdges(int argc, char** argv);
+void cmdTracing(int argc, char** argv);
+void cmdIntegration(int argc, char** argv);
+void cmdPostTracer(int argc, char** argv);
+void cmdCanonicalHoloOneForm(int argc, char** argv);
+void cmdCUV2UV(int argc, char** argv);
+
+// Genus-one and hippocampus parameterization.
+void cmdHippoParam(int argc, char** argv);
+void cmdHippoParamLoadCOF(int argc, char** argv);
+void cmdHippoParamLoadCOFTopBotSep(int argc, char** argv);
+void cmdCylinderParam(int argc, char** argv);
+void cmdGenusOneParameterization(int argc, char** argv);
+void cmdContGenusOneParameterization(int argc, char** argv);
+void cmdGenusOne2Annulus(int argc, char** argv);
+
 }  // namespace Teskel
 
 #endif
