@@ -112,7 +112,7 @@ TEST(QuorinGenusOne, LocatedStartFaces)
         EXPECT_LE(paramfix::measure(m, H).distortion, 1.05) << args[0];
     }
     // Left and right start on opposite sides of the tube.
-    EXPECT_NE(readFile("gl_cofL.m"), readFile("gl_cofR.m"));
+    EXPECT_NE(readText("gl_cofL.m"), readText("gl_cofR.m"));
 }
 
 TEST(QuorinGenusOne, TopBottomSeparationGivesTwoPieces)

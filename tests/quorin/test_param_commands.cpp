@@ -84,11 +84,11 @@ TEST(QuorinParamCommands, PostTracerAndCanonicalForm)
     EXPECT_TRUE(exists("pc_pt_clean.m"));
 
     // Following the usage line the second path is the input one-form.
-    const std::string before = readFile("pc_pt.fm");
+    const std::string before = readText("pc_pt.fm");
     r = runProgram(QUORIN_BIN, {"-posttracer", "pc_pt.m", "pc_pt.fm", "pc_out.m", "pc_out.fm"});
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("pc_pt.fm"), std::string::npos) << r.err;
-    EXPECT_EQ(readFile("pc_pt.fm"), before);
+    EXPECT_EQ(readText("pc_pt.fm"), before);
     EXPECT_FALSE(exists("pc_out.m"));
 
     r = runProgram(QUORIN_BIN, {"-CanonicalHoloOneForm", "pc_pt.m", "pc_pt.m", "pc_canon.m", "pc_canon.fm"});
