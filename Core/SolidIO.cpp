@@ -1,6 +1,4 @@
 // Reading and writing the .m mesh text format and the BYU polygon format.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "Core/FlatIndex.h"
+#include "Core/SafeFile.h"
 #include "Core/Solid.h"
 
 namespace Teskel {
@@ -378,31 +377,18 @@ void Solid::write(std::ostream& os) {
     os.flush();
 }
 
-namespace {
-
-bool writeAll(std::FILE* fp, const std::string& buf) {
-    return buf.empty() || std::fwrite(buf.data(), 1, buf.size(), fp) == buf.size();
-}
-
-}  // namespace
-
-// A regular file is written under a temporary name and renamed over the
-// target only when complete, so a failed write never leaves a truncated file
-// in place of a good one. Other targets (devices, pipes) are written directly.
+// Written through SafeFile: a failed write never leaves a truncated file in
+// place of a good one.
 void Solid::write(const char* path) {
-    struct stat st;
-    bool direct = ::stat(path, &st) == 0 && !S_ISREG(st.st_mode);
-    std::string tmp = direct ? std::string(path) : std::string(path) + ".part";
-    std::FILE* fp = std::fopen(tmp.c_str(), "w");
-    if (!fp) throw FException();
+    SafeFile file(path);
+    if (!file.fp()) throw FException();
 
     std::string buf;
     buf.reserve(1 << 16);
-    bool ok = true;
     char num[128];
     auto spill = [&] {
         if (buf.size() > (1 << 15)) {
-            ok = ok && writeAll(fp, buf);
+            file.write(buf);
             buf.clear();
         }
     };
@@ -463,13 +449,8 @@ void Solid::write(const char* path) {
         } while (h != f->m_halfedge);
         spill();
     }
-    ok = ok && writeAll(fp, buf);
-    ok = (std::fclose(fp) == 0) && ok;
-    if (!direct) {
-        if (ok && std::rename(tmp.c_str(), path) != 0) ok = false;
-        if (!ok) std::remove(tmp.c_str());
-    }
-    if (!ok) throw FException("failed to write file");
+    file.write(buf);
+    if (!file.commit()) throw FException("failed to write file");
 }
 
 void Solid::writeBYU(std::ostream& os) {
