@@ -7,7 +7,7 @@
 
 #include "Core/Check.h"
 #include "Core/Point.h"
-#include "Core/Pool.h"
+#include "Core/BlockPool.h"
 #include "Core/Trait.h"
 
 // The four elements of the half-edge triangle mesh. They are created, linked
@@ -23,7 +23,7 @@ class Vertex {
 public:
     Vertex() : m_id(0), m_halfedge(nullptr), m_boundary(false), m_trait(nullptr) {}
     Vertex(const Vertex&) = delete;
-    TESKEL_POOLED(Vertex)
+    TESKEL_BLOCK_POOLED(Vertex)
     Vertex& operator=(const Vertex&) = delete;
 
     Point& point() { return m_point; }
@@ -78,7 +78,7 @@ public:
         : m_edge(nullptr), m_face(nullptr), m_vertex(nullptr), m_prev(nullptr), m_next(nullptr),
           m_trait(nullptr) {}
     HalfEdge(const HalfEdge&) = delete;
-    TESKEL_POOLED(HalfEdge)
+    TESKEL_BLOCK_POOLED(HalfEdge)
     HalfEdge& operator=(const HalfEdge&) = delete;
 
     Edge*& edge() { return m_edge; }
@@ -117,7 +117,7 @@ class Edge {
 public:
     Edge() : m_halfedge{nullptr, nullptr}, m_trait(nullptr) {}
     Edge(const Edge&) = delete;
-    TESKEL_POOLED(Edge)
+    TESKEL_BLOCK_POOLED(Edge)
     Edge& operator=(const Edge&) = delete;
 
     HalfEdge*& halfedge(int i) {
@@ -163,7 +163,7 @@ class Face {
 public:
     Face() : m_id(0), m_halfedge(nullptr), m_trait(nullptr) {}
     Face(const Face&) = delete;
-    TESKEL_POOLED(Face)
+    TESKEL_BLOCK_POOLED(Face)
     Face& operator=(const Face&) = delete;
 
     HalfEdge*& halfedge() { return m_halfedge; }

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "Core/Pool.h"
+#include "Core/BlockPool.h"
 
 // Height-balanced search tree of element pointers. The element type supplies
 // operator== and operator<; an element that is not "less" goes right, so the
@@ -21,7 +21,7 @@ public:
     }
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
-    TESKEL_POOLED(Node)
+    TESKEL_BLOCK_POOLED(Node)
 
     T* data;
     Node* left;

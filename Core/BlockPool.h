@@ -1,5 +1,5 @@
-#ifndef TESKEL_CORE_POOL_H
-#define TESKEL_CORE_POOL_H
+#ifndef TESKEL_CORE_BLOCKPOOL_H
+#define TESKEL_CORE_BLOCKPOOL_H
 
 #include <cstddef>
 #include <new>
@@ -13,7 +13,7 @@ namespace Teskel {
 // Under AddressSanitizer the plain allocator is used so that every misuse of
 // an element is still caught.
 template <size_t Size>
-class Pool {
+class BlockPool {
 public:
     static void* alloc() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -60,13 +60,13 @@ private:
 }  // namespace Teskel
 
 // Gives a class pooled allocation.
-#define TESKEL_POOLED(Class)                                                                 \
+#define TESKEL_BLOCK_POOLED(Class)                                                                 \
     static void* operator new(size_t n) {                                                    \
-        return n == sizeof(Class) ? ::Teskel::Pool<sizeof(Class)>::alloc() : ::operator new(n); \
+        return n == sizeof(Class) ? ::Teskel::BlockPool<sizeof(Class)>::alloc() : ::operator new(n); \
     }                                                                                        \
     static void operator delete(void* p, size_t n) {                                         \
         if (n == sizeof(Class))                                                              \
-            ::Teskel::Pool<sizeof(Class)>::release(p);                                       \
+            ::Teskel::BlockPool<sizeof(Class)>::release(p);                                       \
         else                                                                                 \
             ::operator delete(p);                                                            \
     }
