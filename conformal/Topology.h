@@ -8,7 +8,7 @@
 #include "Core/DList.h"
 #include "Core/SList.h"
 #include "Core/Solid.h"
-#include "conformal/Pool.h"
+#include "Core/Pool.h"
 #include "conformal/Graph.h"
 
 namespace Teskel {

@@ -9,7 +9,7 @@
 
 #include "Core/SList.h"
 #include "Core/Solid.h"
-#include "conformal/Pool.h"
+#include "Core/Pool.h"
 
 namespace Teskel {
 

@@ -38,7 +38,8 @@ struct MeshData {
 
 // A grid of nu x nv cells over (u, v) in [0, nu] x [0, nv]; wrapped
 // directions identify the last vertex row with the first. Vertex (i, j) has
-// id 1 + i * rows + j. Cells for which skip(i, j) holds are left out.
+// id 1 + i * rows + j. Cells for which skip(i, j) holds are left out; the
+// diagonals alternate so that no corner of a square hangs on one triangle.
 inline MeshData grid(int nu, int nv, bool wrapU, bool wrapV,
                      std::function<Teskel::Point(double, double)> pos,
                      std::function<bool(int, int)> skip = nullptr)
@@ -52,8 +53,13 @@ inline MeshData grid(int nu, int nv, bool wrapU, bool wrapV,
         for (int j = 0; j < nv; ++j) {
             if (skip && skip(i, j)) continue;
             const int a = id(i, j), b = id(i + 1, j), c = id(i + 1, j + 1), d = id(i, j + 1);
-            m.faces.push_back({a, b, c});
-            m.faces.push_back({a, c, d});
+            if ((i + j) % 2 == 0) {
+                m.faces.push_back({a, b, c});
+                m.faces.push_back({a, c, d});
+            } else {
+                m.faces.push_back({a, b, d});
+                m.faces.push_back({b, c, d});
+            }
         }
     return m;
 }
@@ -76,6 +82,7 @@ inline MeshData annulus(int nu, int nv)
     });
 }
 
+// Use an even n: the corners of the square then lie on two triangles.
 inline MeshData square(int n)
 {
     return grid(n, n, false, false, [](double i, double j) { return Teskel::Point(i, j, 0.0); });
