@@ -19,6 +19,14 @@ void cmdRemDanglingVertex(int argc, char** argv);
 void cmdMeshParamRange(int argc, char** argv);
 void cmdAlign(int argc, char** argv);
 
+// Parameterization and tracing.
+void cmdSliceSharpEdges(int argc, char** argv);
+void cmdTracing(int argc, char** argv);
+void cmdIntegration(int argc, char** argv);
+void cmdPostTracer(int argc, char** argv);
+void cmdCanonicalHoloOneForm(int argc, char** argv);
+void cmdCUV2UV(int argc, char** argv);
+
 }  // namespace Teskel
 
 #endif

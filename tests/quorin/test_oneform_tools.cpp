@@ -56,13 +56,13 @@ TEST(OneFormTools, CanonicalHoloOneFormSumsTwoMeshes)
     paramfix::putDuv(b, [](Vertex*, Vertex*) { return Point(0.25, 1, 0); });
     a.idEdge(1, 2)->string() = "sharp duv=(1 2)";
     b.idEdge(1, 2)->string() = "duv=(3 4)";
-    CanonicalHoloOneForm(&a, &b, "canon.fm");
+    CanonicalHoloOneForm(&a, &b, "ot_canon.fm");
     EXPECT_EQ(a.idEdge(1, 2)->string(), "duv=(4 6)");
     EXPECT_EQ(a.idEdge(2, 3)->string(), "duv=(0.75 1)");
-    EXPECT_EQ(slurp("canon.fm"),
+    EXPECT_EQ(slurp("ot_canon.fm"),
               "ClassName Canonical Holomorphic One Form\nSize 3\nEdge 1 2 (4 6)\nEdge 1 3 (0.75 1)\nEdge 2 3 (0.75 1)\n");
     ComplexOneForm f;
-    ASSERT_TRUE(f.read("canon.fm"));
+    ASSERT_TRUE(f.read("ot_canon.fm"));
     EXPECT_EQ(f[0].m_w, Point(4, 6, 0));
 
     // An edge missing from the second mesh: nothing is changed or written.
@@ -72,8 +72,8 @@ TEST(OneFormTools, CanonicalHoloOneFormSumsTwoMeshes)
     other.faces = {{1, 2, 4}};
     other.build(c);
     paramfix::putDuv(c, [](Vertex*, Vertex*) { return Point(1, 1, 0); });
-    EXPECT_THROW(CanonicalHoloOneForm(&a, &c, "canon2.fm"), std::invalid_argument);
-    EXPECT_FALSE(exists("canon2.fm"));
+    EXPECT_THROW(CanonicalHoloOneForm(&a, &c, "ot_canon2.fm"), std::invalid_argument);
+    EXPECT_FALSE(exists("ot_canon2.fm"));
     EXPECT_EQ(a.idEdge(1, 2)->string(), "duv=(4 6)");
 }
 
@@ -156,15 +156,15 @@ TEST(OneFormTools, TTracingWritesTheCutMeshAndItsForm)
     std::unique_ptr<ComplexOneForm> form(DuvOneForm(&s));
     ASSERT_EQ(form->GetSize(), s.numEdges());
 
-    EXPECT_THROW(TTracing(&s, form.get(), 999, 0, "bad.m", "bad.fm"), std::invalid_argument);
-    EXPECT_FALSE(exists("bad.m"));
+    EXPECT_THROW(TTracing(&s, form.get(), 999, 0, "ot_bad.m", "ot_bad.fm"), std::invalid_argument);
+    EXPECT_FALSE(exists("ot_bad.m"));
 
-    EXPECT_EQ(TTracing(&s, form.get(), 3, 0, "traced.m", "traced.fm"), 1);
+    EXPECT_EQ(TTracing(&s, form.get(), 3, 0, "ot_traced.m", "ot_traced.fm"), 1);
     Solid t;
-    ASSERT_TRUE(t.read("traced.m"));
+    ASSERT_TRUE(t.read("ot_traced.m"));
     EXPECT_GE(countSharp(t), 4);
     ComplexOneForm out;
-    ASSERT_TRUE(out.read("traced.fm"));
+    ASSERT_TRUE(out.read("ot_traced.fm"));
     EXPECT_EQ(out.GetSize(), t.numEdges());
 
     // A form item naming a pair that is no edge.
@@ -172,8 +172,8 @@ TEST(OneFormTools, TTracingWritesTheCutMeshAndItsForm)
     wrong.insert(1, 999, Point(1, 0, 0));
     Solid u;
     paramfix::cylinder(12, 4, 1.0, 2.0).build(u);
-    EXPECT_THROW(TTracing(&u, &wrong, 3, 0, "bad.m", "bad.fm"), std::invalid_argument);
-    EXPECT_FALSE(exists("bad.m"));
+    EXPECT_THROW(TTracing(&u, &wrong, 3, 0, "ot_bad.m", "ot_bad.fm"), std::invalid_argument);
+    EXPECT_FALSE(exists("ot_bad.m"));
 }
 
 TEST(OneFormTools, TIntegrationWritesCornerUVUnderTheStem)
@@ -182,11 +182,11 @@ TEST(OneFormTools, TIntegrationWritesCornerUVUnderTheStem)
     paramfix::disk(8, 3).build(s);
     paramfix::putDuv(s, [](Vertex* a, Vertex* b) { return b->point() - a->point(); });
     std::unique_ptr<ComplexOneForm> form(DuvOneForm(&s));
-    TIntegration(&s, form.get(), "disk.input.m");
+    TIntegration(&s, form.get(), "ot_disk.input.m");
     Solid out;
-    ASSERT_TRUE(out.read("disk_visuv.m"));
+    ASSERT_TRUE(out.read("ot_disk_visuv.m"));
     ComplexOneForm corners;
-    ASSERT_TRUE(corners.read("disk_corneruv.fm"));
+    ASSERT_TRUE(corners.read("ot_disk_corneruv.fm"));
     EXPECT_EQ(corners.GetSize(), 3 * s.numFaces());
     const Point o = s.idVertex(1)->point();
     for (int i = 0; i < corners.GetSize(); ++i) {
@@ -201,8 +201,8 @@ TEST(OneFormTools, TIntegrationWritesCornerUVUnderTheStem)
     // A form of another mesh is refused before anything is written.
     Solid other;
     fixtures::square(3).build(other);
-    EXPECT_THROW(TIntegration(&other, form.get(), "other.m"), std::invalid_argument);
-    EXPECT_FALSE(exists("other_corneruv.fm"));
+    EXPECT_THROW(TIntegration(&other, form.get(), "ot_other.m"), std::invalid_argument);
+    EXPECT_FALSE(exists("ot_other_corneruv.fm"));
 }
 
 TEST(OneFormTools, GenCCWritesPiecesLargestFirst)
@@ -212,11 +212,11 @@ TEST(OneFormTools, GenCCWritesPiecesLargestFirst)
     // Cut along the column x = 1: pieces of 10 and 20 vertices.
     for (int j = 0; j < 4; ++j) s.idEdge(6 + j, 7 + j)->string() = "sharp";
     ::testing::internal::CaptureStdout();
-    GenCC(&s, "piece");
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Mesh 0\nMesh 1\npiece_0.m\npiece_1.m\n");
+    GenCC(&s, "ot_piece");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Mesh 0\nMesh 1\not_piece_0.m\not_piece_1.m\n");
     Solid big, small;
-    ASSERT_TRUE(big.read("piece_0.m"));
-    ASSERT_TRUE(small.read("piece_1.m"));
+    ASSERT_TRUE(big.read("ot_piece_0.m"));
+    ASSERT_TRUE(small.read("ot_piece_1.m"));
     EXPECT_EQ(big.numVertices(), 20);
     EXPECT_EQ(small.numVertices(), 10);
 }
