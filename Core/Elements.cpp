@@ -9,6 +9,7 @@ namespace Teskel {
 // back to where they started, so a vertex whose boundary flag does not match
 // the mesh cannot hang the walk.
 HalfEdge* Vertex::most_ccw_in_halfedge() {
+    if (!m_halfedge) return nullptr;  // a vertex in no face has no fan
     if (!m_boundary) return m_halfedge;
     HalfEdge* start = m_halfedge;
     for (HalfEdge* he = m_halfedge->ccw_rotate_about_target(); he && he != start;
@@ -18,6 +19,7 @@ HalfEdge* Vertex::most_ccw_in_halfedge() {
 }
 
 HalfEdge* Vertex::most_clw_in_halfedge() {
+    if (!m_halfedge) return nullptr;  // a vertex in no face has no fan
     if (!m_boundary) return m_halfedge->ccw_rotate_about_target();
     HalfEdge* start = m_halfedge;
     for (HalfEdge* he = m_halfedge->clw_rotate_about_target(); he && he != start;
@@ -27,6 +29,7 @@ HalfEdge* Vertex::most_clw_in_halfedge() {
 }
 
 HalfEdge* Vertex::most_ccw_out_halfedge() {
+    if (!m_halfedge) return nullptr;  // a vertex in no face has no fan
     if (!m_boundary) return m_halfedge->he_sym();
     HalfEdge* start = m_halfedge->m_next;
     HalfEdge* he = start;
@@ -36,6 +39,7 @@ HalfEdge* Vertex::most_ccw_out_halfedge() {
 }
 
 HalfEdge* Vertex::most_clw_out_halfedge() {
+    if (!m_halfedge) return nullptr;  // a vertex in no face has no fan
     if (!m_boundary) {
         HalfEdge* s = m_halfedge->he_sym();
         return s ? s->ccw_rotate_about_source() : nullptr;

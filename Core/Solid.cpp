@@ -273,6 +273,8 @@ int Solid::maxFaceId() {
     return n->data->m_id;
 }
 
+VertexVertexIterator::VertexVertexIterator(Vertex* v) : m_vertex(v), m_halfedge(v->most_clw_out_halfedge()) {}
+
 void VertexVertexIterator::operator++() {
     if (!m_halfedge) throw TopologyException("iterators");
     if (!m_vertex->m_boundary) {

@@ -200,7 +200,7 @@ public:
 // (and moves the vertex's stored half-edge there).
 class VertexVertexIterator {
 public:
-    explicit VertexVertexIterator(Vertex* v) : m_vertex(v), m_halfedge(v->most_clw_out_halfedge()) {}
+    explicit VertexVertexIterator(Vertex* v);
     Vertex* value() {
         if (m_vertex->m_boundary && m_halfedge == m_vertex->most_ccw_in_halfedge())
             return m_halfedge->source();

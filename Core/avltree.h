@@ -39,12 +39,32 @@ public:
     // The recursive operations work on a possibly empty subtree and return
     // the root of the resulting subtree.
     static Node* insert_node(Node* n, T* e) {
-        if (!n) return new Node(e);
-        if (*e < *n->data)
-            n->left = insert_node(n->left, e);
-        else
-            n->right = insert_node(n->right, e);
-        return n->balance();
+        bool grown;
+        return insert_node(n, e, grown);
+    }
+
+    // grown tells whether the subtree's root or height changed. When a
+    // child's subtree came back unchanged in both, this node was balanced
+    // before and rebalancing it would change nothing, so the walk back up
+    // stops early without changing the resulting shape.
+    static Node* insert_node(Node* n, T* e, bool& grown) {
+        if (!n) {
+            grown = true;
+            return new Node(e);
+        }
+        Node*& child = (*e < *n->data) ? n->left : n->right;
+        Node* before = child;
+        int h = before ? before->height : 0;
+        child = insert_node(child, e, grown);
+        if (!grown) return n;
+        if (child == before && child->height == h) {
+            grown = false;
+            return n;
+        }
+        int oldHeight = n->height;
+        Node* r = n->balance();
+        grown = r != n || r->height != oldHeight;
+        return r;
     }
 
     static Node* find_node(Node* n, T* e) {

@@ -277,3 +277,21 @@ TEST(Elements, TraitListNewestFirst) {
     Trait::clear(v.trait());
     EXPECT_EQ(v.trait(), nullptr);
 }
+
+TEST(Solid, MeshIteratorsWalkInIdAndKeyOrder) {
+    Solid s;
+    for (int id : {9, 3, 7, 1}) addVertex(s, id, id, 0);
+    addFace(s, 20, 9, 3, 7);
+    addFace(s, 4, 1, 7, 3);
+    std::vector<int> vs, fs;
+    SolidVertexIterator vi(&s);
+    for (; !vi.end(); ++vi) vs.push_back((*vi)->id());
+    EXPECT_EQ(vs, (std::vector<int>{1, 3, 7, 9}));
+    vi.reset();
+    EXPECT_EQ((*vi)->id(), 1);
+    for (SolidFaceIterator fi(&s); !fi.end(); ++fi) fs.push_back(fi.value()->id());
+    EXPECT_EQ(fs, (std::vector<int>{4, 20}));
+    std::vector<std::pair<int, int>> es;
+    for (SolidEdgeIterator ei(&s); !ei.end(); ++ei) es.push_back({(*ei)->vertex(0), (*ei)->vertex(1)});
+    EXPECT_EQ(es, (std::vector<std::pair<int, int>>{{1, 3}, {1, 7}, {3, 7}, {3, 9}, {7, 9}}));
+}
