@@ -27,6 +27,12 @@ void cmdPostTracer(int argc, char** argv);
 void cmdCanonicalHoloOneForm(int argc, char** argv);
 void cmdCUV2UV(int argc, char** argv);
 
+// Canonical conformal parameterization.
+void cmdConformalParam(int argc, char** argv);
+void cmdADConformalParam(int argc, char** argv);
+void cmdYConformalParam(int argc, char** argv);
+void cmdConformalParamTest(int argc, char** argv);
+
 }  // namespace Teskel
 
 #endif
