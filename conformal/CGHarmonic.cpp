@@ -1,4 +1,5 @@
 #include "conformal/CGHarmonic.h"
+#include "conformal/TraitLookup.h"
 
 #include <cmath>
 #include <cstdio>
@@ -38,7 +39,7 @@ CGHarmonic::CGHarmonic(Solid* solid) : m_solid(solid), m_iterations(0)
         m_edges.push_back(*it);
     }
     for (Edge* e : m_edges) {
-        HarmonicEdgeTrait& t = trait<HarmonicEdgeTrait>(e);
+        HarmonicEdgeTrait& t = headTrait<HarmonicEdgeTrait>(e);
         t.string() = e->string();
         t.read();
     }
@@ -46,19 +47,19 @@ CGHarmonic::CGHarmonic(Solid* solid) : m_solid(solid), m_iterations(0)
     for (Edge* e : m_edges) {
         HalfEdge* h = e->m_halfedge[0] ? e->m_halfedge[0] : e->m_halfedge[1];
         if (!h) continue;
-        trait<HarmonicEdgeTrait>(e).m_length = (h->source()->point() - h->target()->point()).norm();
+        headTrait<HarmonicEdgeTrait>(e).m_length = (h->source()->point() - h->target()->point()).norm();
     }
     for (SolidFaceIterator it(m_solid); !it.end(); ++it) {
         HalfEdge* h = (*it)->halfedge();
         const Point p0 = h->target()->point(), p1 = h->he_next()->target()->point(),
                     p2 = h->he_next()->he_next()->target()->point();
-        trait<HarmonicFaceTrait>(*it).m_area = 0.5 * ((p2 - p0) ^ (p1 - p0)).norm();
+        headTrait<HarmonicFaceTrait>(*it).m_area = 0.5 * ((p2 - p0) ^ (p1 - p0)).norm();
     }
     int degenerate = 0;
     auto term = [&](HalfEdge* h, double c) {
-        const double a = trait<HarmonicEdgeTrait>(h->he_next()->edge()).m_length;
-        const double b = trait<HarmonicEdgeTrait>(h->he_prev()->edge()).m_length;
-        const double A = trait<HarmonicFaceTrait>(h->face()).m_area;
+        const double a = headTrait<HarmonicEdgeTrait>(h->he_next()->edge()).m_length;
+        const double b = headTrait<HarmonicEdgeTrait>(h->he_prev()->edge()).m_length;
+        const double A = headTrait<HarmonicFaceTrait>(h->face()).m_area;
         const double v = (a * a + b * b - c * c) / A * 0.5;
         // A face of zero area has no defined angles: it adds nothing.
         if (!(A > 0.0) || !std::isfinite(v)) {
@@ -68,7 +69,7 @@ CGHarmonic::CGHarmonic(Solid* solid) : m_solid(solid), m_iterations(0)
         return v;
     };
     for (Edge* e : m_edges) {
-        HarmonicEdgeTrait& t = trait<HarmonicEdgeTrait>(e);
+        HarmonicEdgeTrait& t = headTrait<HarmonicEdgeTrait>(e);
         t.m_weight = 0.0;
         const double c = t.m_length;
         if (!e->m_halfedge[0]) throw TopologyException("CGHarmonic1");
@@ -88,9 +89,9 @@ CGHarmonic::CGHarmonic(Solid* solid) : m_solid(solid), m_iterations(0)
     m_w.resize(E);
     for (size_t i = 0; i < E; ++i) {
         Edge* e = m_edges[i];
-        m_v1[i] = trait<HarmonicVertexTrait>(m_solid->edgeVertex1(e)).m_index;
-        m_v2[i] = trait<HarmonicVertexTrait>(m_solid->edgeVertex2(e)).m_index;
-        m_k[i] = trait<HarmonicEdgeTrait>(e).m_weight;
+        m_v1[i] = headTrait<HarmonicVertexTrait>(m_solid->edgeVertex1(e)).m_index;
+        m_v2[i] = headTrait<HarmonicVertexTrait>(m_solid->edgeVertex2(e)).m_index;
+        m_k[i] = headTrait<HarmonicEdgeTrait>(e).m_weight;
     }
     m_start.assign(1, 0);
     for (size_t vi = 0; vi < V; ++vi) {
@@ -99,7 +100,7 @@ CGHarmonic::CGHarmonic(Solid* solid) : m_solid(solid), m_iterations(0)
             HalfEdge* end = v->boundary() ? nullptr : v->most_ccw_out_halfedge();
             HalfEdge* h = v->most_clw_out_halfedge();
             while (h) {
-                const int ei = trait<HarmonicEdgeTrait>(h->edge()).m_index;
+                const int ei = headTrait<HarmonicEdgeTrait>(h->edge()).m_index;
                 const bool first = m_v1[ei] == int(vi);
                 m_edge.push_back(ei);
                 m_nbr.push_back(first ? m_v2[ei] : m_v1[ei]);
@@ -133,15 +134,15 @@ CGHarmonic::~CGHarmonic()
 
 void CGHarmonic::load()
 {
-    for (size_t i = 0; i < m_edges.size(); ++i) m_w[i] = trait<HarmonicEdgeTrait>(m_edges[i]).m_w;
-    for (size_t i = 0; i < m_verts.size(); ++i) m_f[i] = trait<HarmonicVertexTrait>(m_verts[i]).m_f;
+    for (size_t i = 0; i < m_edges.size(); ++i) m_w[i] = headTrait<HarmonicEdgeTrait>(m_edges[i]).m_w;
+    for (size_t i = 0; i < m_verts.size(); ++i) m_f[i] = headTrait<HarmonicVertexTrait>(m_verts[i]).m_f;
 }
 
 void CGHarmonic::store()
 {
-    for (size_t i = 0; i < m_edges.size(); ++i) trait<HarmonicEdgeTrait>(m_edges[i]).m_w = m_w[i];
+    for (size_t i = 0; i < m_edges.size(); ++i) headTrait<HarmonicEdgeTrait>(m_edges[i]).m_w = m_w[i];
     for (size_t i = 0; i < m_verts.size(); ++i) {
-        HarmonicVertexTrait& t = trait<HarmonicVertexTrait>(m_verts[i]);
+        HarmonicVertexTrait& t = headTrait<HarmonicVertexTrait>(m_verts[i]);
         t.m_f = m_f[i];
         t.m_residual = m_r[i];
         t.m_direction = m_d[i];
@@ -277,7 +278,7 @@ void CGHarmonic::save(std::ostream& os)
     for (SolidEdgeIterator it(m_solid); !it.end(); ++it) {
         Edge* e = *it;
         os << "Edge " << m_solid->edgeVertex1(e)->id() << " " << m_solid->edgeVertex2(e)->id() << " {w=("
-           << trait<HarmonicEdgeTrait>(e).m_w << ")}\n";
+           << headTrait<HarmonicEdgeTrait>(e).m_w << ")}\n";
     }
 }
 

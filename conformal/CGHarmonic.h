@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "Core/Solid.h"
-#include "Core/Pool.h"
+#include "Core/BlockPool.h"
 
 namespace Teskel {
 
 class HarmonicVertexTrait : public Trait {
 public:
-    TESKEL_POOLED(HarmonicVertexTrait)
+    TESKEL_BLOCK_POOLED(HarmonicVertexTrait)
     HarmonicVertexTrait() : m_f(0.0), m_residual(0.0), m_direction(0.0), m_product(0.0), m_index(0) {}
     ~HarmonicVertexTrait() override {}
     double m_f;
@@ -26,7 +26,7 @@ public:
 
 class HarmonicEdgeTrait : public Trait {
 public:
-    TESKEL_POOLED(HarmonicEdgeTrait)
+    TESKEL_BLOCK_POOLED(HarmonicEdgeTrait)
     HarmonicEdgeTrait() : m_weight(0.0), m_w(0.0), m_length(0.0), m_index(0) {}
     ~HarmonicEdgeTrait() override {}
     // Reads the value of a "w" token (single precision) into m_w.
@@ -39,7 +39,7 @@ public:
 
 class HarmonicFaceTrait : public Trait {
 public:
-    TESKEL_POOLED(HarmonicFaceTrait)
+    TESKEL_BLOCK_POOLED(HarmonicFaceTrait)
     HarmonicFaceTrait() : m_area(0.0) {}
     ~HarmonicFaceTrait() override {}
     double m_area;

@@ -1,4 +1,5 @@
 #include "conformal/Cochain.h"
+#include "conformal/TraitLookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,10 +63,10 @@ void Cochain::_convert(Face* f)
     double w[3];
     for (int i = 0; i < 3; ++i) {
         P[i] = h[i]->source()->point();
-        w[i] = valueAlong(h[i], trait<CochainEdgeTrait>(h[i]->edge()).m_w);
+        w[i] = valueAlong(h[i], headTrait<CochainEdgeTrait>(h[i]->edge()).m_w);
     }
     if (!(std::fabs(w[0] + w[1] + w[2]) < 1e-5)) throw std::domain_error("too big error value");
-    CochainFaceTrait& t = trait<CochainFaceTrait>(f);
+    CochainFaceTrait& t = headTrait<CochainFaceTrait>(f);
     const double A = t.m_area;
     if (!(A > 0.0)) {
         t.m_vector = Point();
@@ -94,7 +95,7 @@ void Cochain::OneForm2VectorField(OneForm& form, VectorField& field)
         if (!e) throw TopologyException("cochain");
         if (m_solid->edgeVertex1(e)->id() != node.m_id[0] || m_solid->edgeVertex2(e)->id() != node.m_id[1])
             throw TopologyException("cochain");
-        trait<CochainEdgeTrait>(e).m_w = node.m_w;
+        headTrait<CochainEdgeTrait>(e).m_w = node.m_w;
     }
     for (size_t i = 0; i < m_faces.size(); ++i) {
         _convert(m_faces[i]);
@@ -108,7 +109,7 @@ void Cochain::OneForm2VectorField(OneForm& form, VectorField& field)
 CochainFaceTrait* Cochain::faceTrait(int index, int fid)
 {
     if (index < int(m_faces.size()) && m_faces[index]->id() == fid) return m_faceTraits[index];
-    return &trait<CochainFaceTrait>(m_solid->idFace(fid));
+    return &headTrait<CochainFaceTrait>(m_solid->idFace(fid));
 }
 
 double Cochain::wedge(VectorField& x, VectorField& y)

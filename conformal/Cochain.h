@@ -9,7 +9,7 @@
 
 #include "Core/Array.h"
 #include "Core/Solid.h"
-#include "Core/Pool.h"
+#include "Core/BlockPool.h"
 #include "conformal/Topology.h"
 
 namespace Teskel {
@@ -36,7 +36,7 @@ public:
 
 class CochainEdgeTrait : public Trait {
 public:
-    TESKEL_POOLED(CochainEdgeTrait)
+    TESKEL_BLOCK_POOLED(CochainEdgeTrait)
     CochainEdgeTrait() : m_w(0.0) {}
     ~CochainEdgeTrait() override {}
     // Reads the value of a "w" token (single precision) into m_w.
@@ -46,7 +46,7 @@ public:
 
 class CochainFaceTrait : public Trait {
 public:
-    TESKEL_POOLED(CochainFaceTrait)
+    TESKEL_BLOCK_POOLED(CochainFaceTrait)
     CochainFaceTrait() : m_area(0.0) {}
     ~CochainFaceTrait() override {}
     double m_area;

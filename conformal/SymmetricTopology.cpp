@@ -1,4 +1,5 @@
 #include "conformal/SymmetricTopology.h"
+#include "conformal/TraitLookup.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,9 +13,9 @@ namespace Teskel {
 
 namespace {
 
-SymmetricTopologyEdgeTrait& et(Edge* e) { return trait<SymmetricTopologyEdgeTrait>(e); }
-SymmetricTopologyFaceTrait& ft(Face* f) { return trait<SymmetricTopologyFaceTrait>(f); }
-SymmetricTopologyVertexTrait& vt(Vertex* v) { return trait<SymmetricTopologyVertexTrait>(v); }
+SymmetricTopologyEdgeTrait& et(Edge* e) { return headTrait<SymmetricTopologyEdgeTrait>(e); }
+SymmetricTopologyFaceTrait& ft(Face* f) { return headTrait<SymmetricTopologyFaceTrait>(f); }
+SymmetricTopologyVertexTrait& vt(Vertex* v) { return headTrait<SymmetricTopologyVertexTrait>(v); }
 
 [[noreturn]] void assertionFailed(const char* cond, const char* function)
 {
@@ -74,10 +75,10 @@ void SymmetricTopology::duality(Solid* solid)
         for (HalfEdge* h : fh) {
             Vertex* v = h->target();
             if (vt(v).m_dual) continue;
-            const int father = trait<FatherTrait>(v).m_father;
+            const int father = headTrait<FatherTrait>(v).m_father;
             for (HalfEdge* k2 : gh) {
                 Vertex* w = k2->target();
-                if (trait<FatherTrait>(w).m_father == father) {
+                if (headTrait<FatherTrait>(w).m_father == father) {
                     vt(v).m_dual = w;
                     vt(w).m_dual = v;
                     break;
@@ -176,12 +177,13 @@ void SymmetricTopology::sortFaces()
 {
     List<Face> queue;
     _initialize_fundamental_domain(queue);
+    std::vector<Face*> order;
     while (!queue.empty()) {
         Face* f = queue.first();
         queue.remove(queue.head());
         Face* g = ft(f).m_dual;
-        m_faces.Append(f);
-        m_faces.Append(g);
+        order.push_back(f);
+        order.push_back(g);
         HalfEdge* attach = nullptr;
         HalfEdge* h = f->halfedge();
         do {
@@ -199,6 +201,7 @@ void SymmetricTopology::sortFaces()
         _merge_loop(attach);
         _merge_loop(mirrored);
     }
+    for (Face* f : order) m_faces.Append(f);
     std::vector<HalfEdge*> seq;
     HalfEdge* h = m_ringHead;
     do {
@@ -207,7 +210,7 @@ void SymmetricTopology::sortFaces()
     } while (h != m_ringHead);
     for (HalfEdge* x : seq) ring(x) = nullptr;
     std::vector<HalfEdge*> cut = pruneSpikes(seq, [](HalfEdge*) {});
-    for (HalfEdge* x : cut) m_boundary.Append(x);
+    appendAll(m_boundary, cut);
     for (SolidEdgeIterator it(m_solid); !it.end(); ++it) et(*it).m_sharp = false;
 }
 

@@ -12,14 +12,14 @@
 #include "Core/DList.h"
 #include "Core/SList.h"
 #include "Core/Solid.h"
-#include "Core/Pool.h"
+#include "Core/BlockPool.h"
 #include "conformal/Topology.h"
 
 namespace Teskel {
 
 class SymmetricTopologyFaceTrait : public Trait {
 public:
-    TESKEL_POOLED(SymmetricTopologyFaceTrait)
+    TESKEL_BLOCK_POOLED(SymmetricTopologyFaceTrait)
     SymmetricTopologyFaceTrait() : m_visited(false), m_dual(nullptr) {}
     ~SymmetricTopologyFaceTrait() override {}
     bool m_visited;
@@ -28,7 +28,7 @@ public:
 
 class SymmetricTopologyEdgeTrait : public Trait {
 public:
-    TESKEL_POOLED(SymmetricTopologyEdgeTrait)
+    TESKEL_BLOCK_POOLED(SymmetricTopologyEdgeTrait)
     SymmetricTopologyEdgeTrait()
         : m_sharp(false), m_w(0.0), m_dual(nullptr), m_ring{nullptr, nullptr}, m_candidate(false)
     {
@@ -45,7 +45,7 @@ public:
 
 class SymmetricTopologyVertexTrait : public Trait {
 public:
-    TESKEL_POOLED(SymmetricTopologyVertexTrait)
+    TESKEL_BLOCK_POOLED(SymmetricTopologyVertexTrait)
     SymmetricTopologyVertexTrait() : m_dual(nullptr), m_parent(nullptr), m_mark(0), m_set(-1) {}
     ~SymmetricTopologyVertexTrait() override {}
     Vertex* m_dual;

@@ -1,4 +1,5 @@
 #include "conformal/TDSolid.h"
+#include "conformal/TraitLookup.h"
 
 #include <cstdio>
 #include <ostream>
@@ -56,7 +57,7 @@ bool TDSolid::doubling()
     for (SolidVertexIterator it(this); !it.end(); ++it) {
         Vertex* v = *it;
         const int i = v->id();
-        DoublingVertexTrait& vt = trait<DoublingVertexTrait>(v);
+        DoublingVertexTrait& vt = headTrait<DoublingVertexTrait>(v);
         const int copies = v->boundary() ? 1 : 2;
         for (int c = 0; c < copies; ++c) {
             Vertex* d = delegate.createVertex(&m_double, 2 * i + c);
@@ -77,7 +78,7 @@ bool TDSolid::doubling()
         Vertex* c[3] = {h->target(), h->he_next()->target(), h->he_next()->he_next()->target()};
         int front[3], back[3];
         for (int j = 0; j < 3; ++j) {
-            DoublingVertexTrait& t = trait<DoublingVertexTrait>(c[j]);
+            DoublingVertexTrait& t = headTrait<DoublingVertexTrait>(c[j]);
             front[j] = t.m_front;
             back[2 - j] = t.m_back;
         }
@@ -88,7 +89,7 @@ bool TDSolid::doubling()
 
     for (SolidVertexIterator it(&m_double); !it.end(); ++it) {
         Vertex* d = *it;
-        DoublingVertexTrait& t = trait<DoublingVertexTrait>(d);
+        DoublingVertexTrait& t = headTrait<DoublingVertexTrait>(d);
         t.write();
         if (!d->string().empty()) d->string() += ' ';
         d->string() += t.string();
@@ -101,7 +102,7 @@ void TDSolid::save(std::ostream& os)
     for (SolidVertexIterator it(&m_double); !it.end(); ++it) {
         Vertex* v = *it;
         os << "Vertex " << v->id() << " " << v->point()[0] << " " << v->point()[1] << " "
-           << v->point()[2] << " {father=(" << trait<DoublingVertexTrait>(v).m_father << ")}"
+           << v->point()[2] << " {father=(" << headTrait<DoublingVertexTrait>(v).m_father << ")}"
            << std::endl;
     }
     for (SolidFaceIterator it(&m_double); !it.end(); ++it) {

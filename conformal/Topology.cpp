@@ -1,4 +1,5 @@
 #include "conformal/Topology.h"
+#include "conformal/TraitLookup.h"
 
 #include <cmath>
 #include <iostream>
@@ -24,14 +25,32 @@ void OneForm::add(int id1, int id2, double w)
 
 namespace {
 
-TopologyEdgeTrait& et(Edge* e) { return trait<TopologyEdgeTrait>(e); }
-TopologyFaceTrait& ft(Face* f) { return trait<TopologyFaceTrait>(f); }
+TopologyEdgeTrait& et(Edge* e) { return headTrait<TopologyEdgeTrait>(e); }
+TopologyFaceTrait& ft(Face* f) { return headTrait<TopologyFaceTrait>(f); }
 
 }  // namespace
 
-Topology::Topology() : m_solid(nullptr), m_face(nullptr), m_ringHead(nullptr) {}
+struct Topology::Growth {
+    explicit Growth(Solid* mesh) : slots(mesh), visited(slots.numFaces(), 0), sharp(3 * slots.numFaces(), 0),
+                                   next(3 * slots.numFaces(), nullptr) {}
+    MeshSlots slots;
+    std::vector<char> visited;    // per face
+    std::vector<char> sharp;      // per half-edge, kept equal on both halves of an edge
+    std::vector<HalfEdge*> next;  // successor on the growing loop, per half-edge
 
-Topology::Topology(Solid* solid, Face* face) : m_solid(solid), m_face(face), m_ringHead(nullptr)
+    bool isSharp(HalfEdge* h) const { return sharp[slots.slot(h)]; }
+    void setSharp(HalfEdge* h, bool v)
+    {
+        sharp[slots.slot(h)] = v;
+        if (HalfEdge* t = h->he_sym()) sharp[slots.slot(t)] = v;
+    }
+    HalfEdge*& ring(HalfEdge* h) { return next[slots.slot(h)]; }
+    char& seen(Face* f) { return visited[slots.slot(f)]; }
+};
+
+Topology::Topology() : m_solid(nullptr), m_face(nullptr), m_growth(nullptr) {}
+
+Topology::Topology(Solid* solid, Face* face) : m_solid(solid), m_face(face), m_growth(nullptr)
 {
     for (SolidFaceIterator it(m_solid); !it.end(); ++it) add_trait(*it, new TopologyFaceTrait);
     for (SolidEdgeIterator it(m_solid); !it.end(); ++it) add_trait(*it, new TopologyEdgeTrait);
@@ -39,6 +58,7 @@ Topology::Topology(Solid* solid, Face* face) : m_solid(solid), m_face(face), m_r
 
 Topology::~Topology()
 {
+    delete m_growth;
     if (m_solid) {
         for (SolidFaceIterator it(m_solid); !it.end(); ++it)
             del_trait(*it, pTrait<TopologyFaceTrait>(*it));
@@ -52,81 +72,92 @@ Topology::~Topology()
     m_faces.clear();
 }
 
-HalfEdge*& Topology::ring(HalfEdge* h)
-{
-    TopologyEdgeTrait& t = et(h->edge());
-    return t.m_ring[h->edge()->m_halfedge[0] == h ? 0 : 1];
-}
-
 void Topology::_merge_loop(HalfEdge* h)
 {
+    if (!m_growth) throw std::logic_error("the disk is joined face by face only while sortFaces runs");
+    Growth& g = *m_growth;
     HalfEdge* t = h->he_sym();
     HalfEdge* before = h->he_prev();
     HalfEdge* after = h->he_next();
     // The loop is held as successor links while it grows: t, h, after(h),
     // before(h), then what followed t.
-    HalfEdge* rest = ring(t);
-    ring(t) = h;
-    ring(h) = after;
-    ring(after) = before;
-    ring(before) = rest;
-    et(after->edge()).m_sharp = true;
-    et(before->edge()).m_sharp = true;
-    et(h->edge()).m_sharp = false;
+    HalfEdge* rest = g.ring(t);
+    g.ring(t) = h;
+    g.ring(h) = after;
+    g.ring(after) = before;
+    g.ring(before) = rest;
+    g.setSharp(after, true);
+    g.setSharp(before, true);
+    g.setSharp(h, false);
 }
 
 void Topology::sortFaces()
 {
+    delete m_growth;
+    m_growth = new Growth(m_solid);
+    Growth& g = *m_growth;
+    for (SolidEdgeIterator it(m_solid); !it.end(); ++it)
+        if (et(*it).m_sharp) g.setSharp((*it)->m_halfedge[0] ? (*it)->m_halfedge[0] : (*it)->m_halfedge[1], true);
+    for (int i = 0; i < g.slots.numFaces(); ++i) g.visited[i] = ft(g.slots.face(i)).m_visited;
+
     Face* start = m_face;
-    ft(start).m_visited = true;
-    m_faces.Append(start);
+    g.seen(start) = true;
+    std::vector<Face*> order{start};
     std::vector<Face*> queue;
     HalfEdge* h0 = start->halfedge();
     HalfEdge* h = h0;
     do {
-        et(h->edge()).m_sharp = true;
+        g.setSharp(h, true);
         h = h->he_next();
     } while (h != h0);
     h = h0;
     do {
-        ring(h) = h->he_next();
+        g.ring(h) = h->he_next();
         HalfEdge* s = h->he_sym();
-        if (s && !ft(s->face()).m_visited) {
-            ft(s->face()).m_visited = true;
+        if (s && !g.seen(s->face())) {
+            g.seen(s->face()) = true;
             queue.push_back(s->face());
         }
         h = h->he_next();
     } while (h != h0);
-    m_ringHead = h0;
 
     for (size_t qi = 0; qi < queue.size(); ++qi) {
         Face* f = queue[qi];
-        m_faces.Append(f);
+        order.push_back(f);
         HalfEdge* attach = nullptr;
         HalfEdge* first = f->halfedge();
         h = first;
         do {
-            if (et(h->edge()).m_sharp) attach = h;
+            if (g.isSharp(h)) attach = h;
             HalfEdge* s = h->he_sym();
-            if (s && !ft(s->face()).m_visited) {
-                ft(s->face()).m_visited = true;
+            if (s && !g.seen(s->face())) {
+                g.seen(s->face()) = true;
                 queue.push_back(s->face());
             }
             h = h->he_next();
         } while (h != first);
         _merge_loop(attach);
     }
+    appendAll(m_faces, order);
 
     std::vector<HalfEdge*> seq;
     seq.reserve(2 * queue.size() + 3);
-    h = m_ringHead;
+    h = h0;
     do {
         seq.push_back(h);
-        h = ring(h);
-    } while (h != m_ringHead);
-    for (HalfEdge* x : seq) ring(x) = nullptr;
-    std::vector<HalfEdge*> cut = pruneSpikes(seq, [](HalfEdge* x) { et(x->edge()).m_sharp = false; });
-    for (HalfEdge* x : cut) m_boundary.Append(x);
+        h = g.ring(h);
+    } while (h != h0);
+    std::vector<HalfEdge*> cut = pruneSpikes(seq, [&g](HalfEdge* x) { g.setSharp(x, false); });
+    appendAll(m_boundary, cut);
+
+    for (int i = 0; i < g.slots.numFaces(); ++i) ft(g.slots.face(i)).m_visited = g.visited[i];
+    for (SolidEdgeIterator it(m_solid); !it.end(); ++it) {
+        Edge* e = *it;
+        HalfEdge* x = e->m_halfedge[0] ? e->m_halfedge[0] : e->m_halfedge[1];
+        if (x) et(e).m_sharp = g.isSharp(x);
+    }
+    delete m_growth;
+    m_growth = nullptr;
 }
 
 void Topology::make_loop_consistent(DList<HalfEdge>& loop)

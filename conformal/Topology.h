@@ -8,8 +8,9 @@
 #include "Core/DList.h"
 #include "Core/SList.h"
 #include "Core/Solid.h"
-#include "Core/Pool.h"
+#include "Core/BlockPool.h"
 #include "conformal/Graph.h"
+#include "conformal/MeshSlots.h"
 
 namespace Teskel {
 
@@ -45,7 +46,7 @@ public:
 
 class TopologyFaceTrait : public Trait {
 public:
-    TESKEL_POOLED(TopologyFaceTrait)
+    TESKEL_BLOCK_POOLED(TopologyFaceTrait)
     TopologyFaceTrait() : m_visited(false) {}
     ~TopologyFaceTrait() override {}
     bool m_visited;
@@ -53,13 +54,11 @@ public:
 
 class TopologyEdgeTrait : public Trait {
 public:
-    TESKEL_POOLED(TopologyEdgeTrait)
-    TopologyEdgeTrait() : m_sharp(false), m_w(0.0), m_ring{nullptr, nullptr} {}
+    TESKEL_BLOCK_POOLED(TopologyEdgeTrait)
+    TopologyEdgeTrait() : m_sharp(false), m_w(0.0) {}
     ~TopologyEdgeTrait() override {}
     bool m_sharp;
     double m_w;
-    // Successors of the edge's two half-edges on the cut loop while it grows.
-    HalfEdge* m_ring[2];
 };
 
 // Value of an edge one-form along a half-edge (negated against the edge's
@@ -91,8 +90,10 @@ public:
     DList<HalfEdge> m_boundary;
 
 private:
-    HalfEdge*& ring(HalfEdge* h);
-    HalfEdge* m_ringHead;
+    // State of the disk while sortFaces grows it, in compact arrays over
+    // the faces and half-edges; the traits receive it when the growth ends.
+    struct Growth;
+    Growth* m_growth;
 };
 
 // Removes spikes (a half-edge directly followed by its twin) from a cyclic

@@ -1,4 +1,5 @@
 #include "conformal/WSolid.h"
+#include "conformal/TraitLookup.h"
 
 #include <cstdio>
 #include <ostream>
@@ -14,12 +15,12 @@ namespace {
 // An interior edge marked sharp; boundary edges never count as sharp here.
 bool sharpEdge(Edge* e)
 {
-    return e->m_halfedge[0] && e->m_halfedge[1] && trait<WedgeEdgeTrait>(e).m_sharp;
+    return e->m_halfedge[0] && e->m_halfedge[1] && headTrait<WedgeEdgeTrait>(e).m_sharp;
 }
 
 bool cutEdge(Edge* e) { return e->boundary() || sharpEdge(e); }
 
-Wedge* wedgeOf(HalfEdge* corner) { return trait<WedgeHalfEdgeTrait>(corner).m_wedge; }
+Wedge* wedgeOf(HalfEdge* corner) { return headTrait<WedgeHalfEdgeTrait>(corner).m_wedge; }
 
 // Puts "sfather=(id)" into a vertex string: replaces an existing token of
 // that key in place, otherwise appends it after one blank.
@@ -69,7 +70,7 @@ Wedge::Wedge(Solid* s, HalfEdge* h)
 {
     Vertex* v = m_vertex;
     Edge* e = h->edge();
-    if (e->m_halfedge[0] && e->m_halfedge[1] && !trait<WedgeEdgeTrait>(e).m_sharp) {
+    if (e->m_halfedge[0] && e->m_halfedge[1] && !headTrait<WedgeEdgeTrait>(e).m_sharp) {
         // The single wedge of a vertex without cut edges: its whole star.
         m_mostCcw = s->vertexMostCcwInHalfEdge(v);
         m_mostClw = m_mostCcw->he_sym()->he_prev();
@@ -81,7 +82,7 @@ Wedge::Wedge(Solid* s, HalfEdge* h)
     HalfEdge* c = m_mostCcw;
     for (;;) {
         HalfEdge* n = c->clw_rotate_about_target();
-        if (!n || trait<WedgeEdgeTrait>(n->edge()).m_sharp) break;
+        if (!n || headTrait<WedgeEdgeTrait>(n->edge()).m_sharp) break;
         c = n;
     }
     m_mostClw = c;
@@ -112,13 +113,13 @@ bool Wedge::in(HalfEdge* h)
     return false;
 }
 
-bool Wedge::boundary() { return trait<WedgeEdgeTrait>(m_mostCcw->edge()).m_sharp; }
+bool Wedge::boundary() { return headTrait<WedgeEdgeTrait>(m_mostCcw->edge()).m_sharp; }
 
 Wedge* Wedge::mostCcwWedge() { return wedgeOf(m_mostCcw->he_prev()); }
 
 Wedge* Wedge::mostClwWedge()
 {
-    if (trait<WedgeEdgeTrait>(m_mostCcw->edge()).m_sharp) return wedgeOf(m_mostClw->he_next());
+    if (headTrait<WedgeEdgeTrait>(m_mostCcw->edge()).m_sharp) return wedgeOf(m_mostClw->he_next());
     return wedgeOf(m_mostClw->he_prev());
 }
 
@@ -181,7 +182,7 @@ int WSolid::topovalence(Vertex* v)
     HalfEdge* end = v->boundary() ? nullptr : v->most_ccw_out_halfedge();
     for (HalfEdge* h = v->most_clw_out_halfedge(); h;) {
         Edge* e = h->edge();
-        if (e->boundary() || trait<WedgeEdgeTrait>(e).m_sharp) ++valence;
+        if (e->boundary() || headTrait<WedgeEdgeTrait>(e).m_sharp) ++valence;
         if (h == end) break;
         h = h->ccw_rotate_about_source();
     }
@@ -204,7 +205,7 @@ void WSolid::construct()
             Wedge* w = new Wedge(m_solid, c);
             m_wedges.Append(w);
             for (HalfEdge* k = w->m_mostCcw;; k = k->clw_rotate_about_target()) {
-                trait<WedgeHalfEdgeTrait>(k).m_wedge = w;
+                headTrait<WedgeHalfEdgeTrait>(k).m_wedge = w;
                 if (k == w->m_mostClw) break;
             }
             return w;
@@ -286,7 +287,7 @@ void WSolid::save(std::ostream& os)
     for (SolidVertexIterator it(&m_wsolid); !it.end(); ++it) {
         Vertex* v = *it;
         os << "Vertex " << v->id() << " " << v->point()[0] << " " << v->point()[1] << " "
-           << v->point()[2] << " {father=" << trait<WedgeVertexTrait>(v).m_wedge->vertex()->id()
+           << v->point()[2] << " {father=" << headTrait<WedgeVertexTrait>(v).m_wedge->vertex()->id()
            << "}" << std::endl;
     }
     for (SolidFaceIterator it(&m_wsolid); !it.end(); ++it) {

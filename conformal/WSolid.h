@@ -9,7 +9,7 @@
 
 #include "Core/SList.h"
 #include "Core/Solid.h"
-#include "Core/Pool.h"
+#include "Core/BlockPool.h"
 
 namespace Teskel {
 
@@ -17,7 +17,7 @@ class Wedge;
 
 class WedgeEdgeTrait : public Trait {
 public:
-    TESKEL_POOLED(WedgeEdgeTrait)
+    TESKEL_BLOCK_POOLED(WedgeEdgeTrait)
     WedgeEdgeTrait() : m_sharp(false) {}
     ~WedgeEdgeTrait() override {}
     // Sets m_sharp when a blank- or newline-separated token equals "sharp".
@@ -27,7 +27,7 @@ public:
 
 class WedgeHalfEdgeTrait : public Trait {
 public:
-    TESKEL_POOLED(WedgeHalfEdgeTrait)
+    TESKEL_BLOCK_POOLED(WedgeHalfEdgeTrait)
     WedgeHalfEdgeTrait() : m_wedge(nullptr) {}
     ~WedgeHalfEdgeTrait() override {}
     Wedge* m_wedge;
@@ -35,7 +35,7 @@ public:
 
 class WedgeVertexTrait : public Trait {
 public:
-    TESKEL_POOLED(WedgeVertexTrait)
+    TESKEL_BLOCK_POOLED(WedgeVertexTrait)
     WedgeVertexTrait() : m_father(0), m_wedge(nullptr), m_visited(false) {}
     ~WedgeVertexTrait() override {}
     // Appends "sfather=(<father id>)" to the trait's own text.
@@ -47,7 +47,7 @@ public:
 
 class Wedge {
 public:
-    TESKEL_POOLED(Wedge)
+    TESKEL_BLOCK_POOLED(Wedge)
     Wedge();
     // The wedge at h's target that starts at h's edge.
     Wedge(Solid* s, HalfEdge* h);
