@@ -7,8 +7,9 @@
 namespace Teskel {
 
 // Growable array of element pointers; owns the pointer buffer only. Access
-// outside 0 .. size-1 throws instead of reading past the buffer.
-template <class T>
+// outside 0 .. size-1 throws instead of reading past the buffer. RangeError,
+// built from the message text, is the exception raised on range errors.
+template <class T, class RangeError = std::out_of_range>
 class Array {
 public:
     Array() : m_pData(nullptr), m_nSize(0), m_nMaxSize(0), m_nGrowBy(0) {}
@@ -20,19 +21,19 @@ public:
     int GetUpperBound() const { return m_nSize - 1; }
 
     T* GetAt(int i) const {
-        if (i < 0 || i >= m_nSize) throw std::out_of_range("invalid index");
+        if (i < 0 || i >= m_nSize) throw RangeError("invalid index");
         return m_pData[i];
     }
     T* operator[](int i) const { return GetAt(i); }
     void SetAt(int i, T* t) {
-        if (i < 0 || i >= m_nSize) throw std::out_of_range("invalid index");
+        if (i < 0 || i >= m_nSize) throw RangeError("invalid index");
         m_pData[i] = t;
     }
 
     // grow == -1 keeps the stored step; a stored step of 0 picks the step
     // from the current size (4 .. 1024).
     void SetSize(int n, int grow = -1) {
-        if (n < 0) throw std::out_of_range("size must be >=0");
+        if (n < 0) throw RangeError("size must be >=0");
         if (grow != -1) m_nGrowBy = grow;
         if (n == 0) {
             delete[] m_pData;
@@ -59,7 +60,7 @@ public:
         }
         long long cap = (long long)m_nMaxSize + step;
         if (cap < n) cap = n;
-        if (cap < m_nMaxSize || cap > 0x7fffffffLL) throw std::out_of_range("array extend exception");
+        if (cap < m_nMaxSize || cap > 0x7fffffffLL) throw RangeError("array extend exception");
         T** p = new T*[cap];
         if (m_nSize > 0) std::memcpy(p, m_pData, sizeof(T*) * m_nSize);
         for (int i = m_nSize; i < n; ++i) p[i] = nullptr;
@@ -70,7 +71,7 @@ public:
     }
 
     void SetAtGrow(int i, T* t) {
-        if (i < 0) throw std::out_of_range("invalid index==>index must be >=0");
+        if (i < 0) throw RangeError("invalid index==>index must be >=0");
         if (i >= m_nSize) SetSize(i + 1, -1);
         m_pData[i] = t;
     }

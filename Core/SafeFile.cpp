@@ -6,7 +6,9 @@ namespace Teskel {
 
 SafeFile::SafeFile(const char* path) : m_path(path), m_fp(nullptr), m_ok(true), m_direct(false) {
     struct stat st;
-    m_direct = ::stat(path, &st) == 0 && !S_ISREG(st.st_mode);
+    // Devices, pipes and symbolic links are written in place, so that a link
+    // is never replaced by a file of its own.
+    m_direct = ::lstat(path, &st) == 0 && !S_ISREG(st.st_mode);
     m_tmp = m_direct ? m_path : m_path + ".part";
     m_fp = std::fopen(m_tmp.c_str(), "w");
     m_ok = m_fp != nullptr;

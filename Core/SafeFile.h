@@ -9,7 +9,8 @@ namespace Teskel {
 // An output file that appears whole or not at all. A regular file is written
 // under a temporary name beside the target and renamed over it by commit();
 // a write that fails or is abandoned leaves any earlier file untouched.
-// Targets that are not regular files (devices, pipes) are written directly.
+// Targets that are not regular files (devices, pipes, symbolic links) are
+// written directly.
 class SafeFile {
 public:
     explicit SafeFile(const char* path);

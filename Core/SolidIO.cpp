@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -84,10 +86,6 @@ bool attributeText(const std::string& line, std::string& out) {
     return true;
 }
 
-uint64_t edgeCode(int a, int b) {
-    if (a > b) std::swap(a, b);
-    return ((uint64_t)(uint32_t)a << 32) | (uint32_t)b;
-}
 
 }  // namespace
 
@@ -125,9 +123,10 @@ private:
         p[0] = f.nextDouble("x coordinate");
         p[1] = f.nextDouble("y coordinate");
         p[2] = f.nextDouble("z coordinate");
-        if (m_verts.find((uint32_t)id)) throw BadLine{"duplicate vertex id " + std::to_string(id)};
+        if (findVertex(id)) throw BadLine{"duplicate vertex id " + std::to_string(id)};
         Vertex* v = m_s.createVertex(id);
-        m_verts.insert((uint32_t)id, v);
+        m_vrecs.push_back(VertexRec{v, nullptr});
+        addVertex(id, &m_vrecs.back());
         v->m_point = p;
         attributeText(text, v->m_string);
     }
@@ -136,12 +135,14 @@ private:
         int id = f.nextInt("face id");
         int ids[3];
         Vertex* vs[3];
+        VertexRec* recs[3];
         for (int i = 0; i < 3; ++i) {
             ids[i] = f.nextInt("vertex id of face");
-            vs[i] = m_verts.find((uint32_t)ids[i]);
-            if (!vs[i])
+            recs[i] = findVertex(ids[i]);
+            if (!recs[i])
                 throw BadLine{"face " + std::to_string(id) + " names vertex " + std::to_string(ids[i]) +
                               " that does not exist"};
+            vs[i] = recs[i]->v;
         }
         const char* b;
         size_t len;
@@ -159,18 +160,21 @@ private:
         const int pairs[3][2] = {{0, 2}, {1, 0}, {2, 1}};
         Edge* es[3];
         for (int i = 0; i < 3; ++i) {
-            uint64_t code = edgeCode(ids[pairs[i][0]], ids[pairs[i][1]]);
-            es[i] = m_edges.find(code);
+            int p = pairs[i][0], q = pairs[i][1];
+            es[i] = ids[p] < ids[q] ? findEdge(recs[p], ids[q]) : findEdge(recs[q], ids[p]);
             if (es[i] && es[i]->m_halfedge[1])
                 throw BadLine{"face " + std::to_string(id) + " is a third face on edge " +
                               std::to_string(es[i]->key.m_s) + " " + std::to_string(es[i]->key.m_t)};
         }
         for (int i = 0; i < 3; ++i) {
             if (es[i]) continue;
+            int p = pairs[i][0], q = pairs[i][1];
             Edge* e = new Edge;
-            e->key = EdgeKey(ids[pairs[i][0]], ids[pairs[i][1]]);
+            e->key = EdgeKey(ids[p], ids[q]);
             m_s.m_edges.insert(e);
-            m_edges.insert(edgeCode(e->key.m_s, e->key.m_t), e);
+            VertexRec* low = ids[p] < ids[q] ? recs[p] : recs[q];
+            m_erecs.push_back(EdgeRec{e, e->key.m_t, low->edges});
+            low->edges = &m_erecs.back();
             es[i] = e;
         }
         Face* face = m_s.createFaceOn(vs, id, es);
@@ -185,7 +189,8 @@ private:
         const char* x;
         size_t len;
         if (!f.next(x, len)) throw BadLine{"missing attribute field of edge"};
-        Edge* e = m_edges.find(edgeCode(a, b));
+        VertexRec* low = findVertex(std::min(a, b));
+        Edge* e = low ? findEdge(low, std::max(a, b)) : nullptr;
         if (!e || !e->m_halfedge[0])
             throw BadLine{"no edge between vertices " + std::to_string(a) + " and " + std::to_string(b)};
         attributeText(text, e->m_string);
@@ -197,7 +202,8 @@ private:
         const char* x;
         size_t len;
         if (!f.next(x, len)) throw BadLine{"missing attribute field of corner"};
-        Vertex* v = m_verts.find((uint32_t)vid);
+        VertexRec* rec = findVertex(vid);
+        Vertex* v = rec ? rec->v : nullptr;
         Face* face = m_s.idFace(fid);
         HalfEdge* h = (v && face) ? m_s.corner(v, face) : nullptr;
         if (!h)
@@ -205,12 +211,49 @@ private:
         attributeText(text, h->m_string);
     }
 
+    // Each vertex lists the edges it is the smaller end of; with the ids of
+    // a mesh usually local, these short chains stay in cache where a global
+    // edge hash would miss on nearly every lookup.
+    struct EdgeRec {
+        Edge* e;
+        int t;
+        EdgeRec* next;
+    };
+    struct VertexRec {
+        Vertex* v;
+        EdgeRec* edges;
+    };
+
+    static Edge* findEdge(VertexRec* low, int t) {
+        for (EdgeRec* r = low->edges; r; r = r->next)
+            if (r->t == t) return r->e;
+        return nullptr;
+    }
+
+    // Ids of a mesh are usually small and dense: they index an array
+    // directly; others go to the hash index.
+    VertexRec* findVertex(int id) const {
+        if (id >= 0 && (size_t)id < m_direct.size() && m_direct[id]) return m_direct[id];
+        return m_verts.find((uint32_t)id);
+    }
+    void addVertex(int id, VertexRec* r) {
+        const size_t limit = 4 * m_vrecs.size() + 65536;
+        if (id >= 0 && (size_t)id < limit) {
+            if ((size_t)id >= m_direct.size()) m_direct.resize(std::max((size_t)id + 1, 2 * m_direct.size()));
+            m_direct[id] = r;
+        } else {
+            m_verts.insert((uint32_t)id, r);
+        }
+    }
+
     Solid& m_s;
     bool m_pathMode;
-    FlatIndex<Vertex> m_verts;
+    std::vector<VertexRec*> m_direct;
+    std::deque<VertexRec> m_vrecs;
+    std::deque<EdgeRec> m_erecs;
+    FlatIndex<VertexRec> m_verts;
     bool m_anyFace = false;
     int m_maxFaceId = 0;
-    FlatIndex<Edge> m_edges;
 };
 
 namespace {

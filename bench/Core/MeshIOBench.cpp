@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -36,6 +37,7 @@ void generate() {
         }
     for (int i = 0; i < kNx; ++i) std::fprintf(fp, "Edge %d %d {sharp}\n", 1 + i, 1 + (i + 1) % kNx);
     std::fclose(fp);
+    std::atexit([] { std::remove(kPath); });
     done = true;
 }
 

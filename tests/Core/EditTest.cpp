@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -152,4 +153,30 @@ TEST(RemoveFace2, OpensAHoleAndRepointsVertices) {
     EXPECT_EQ(s.numFaces(), 50 - 2 - 6);
     EXPECT_EQ(meshProblem(s), "");
     d.removeFace2(&s, nullptr);
+}
+
+// Many edits in a row keep a closed torus a torus and an open grid a disk.
+TEST(EdgeCollapse, RepeatedSplitsAndCollapsesKeepTheSurface) {
+    for (bool torus : {true, false}) {
+        Solid s;
+        fixture::grid(s, 10, 10, torus);
+        SolidDelegate d;
+        std::mt19937 rng(3);
+        int collapses = 0;
+        for (int round = 0; round < 60; ++round) {
+            std::vector<Edge*> edges;
+            for (SolidEdgeIterator it(&s); !it.end(); ++it) edges.push_back(*it);
+            Edge* e = edges[rng() % edges.size()];
+            if (round % 3 == 0) {
+                d.edgeSplit(&s, e);
+            } else if (d.collapsable(&s, e)) {
+                d.collapseEdge(&s, e);
+                ++collapses;
+            }
+            s.labelBoundaryEdges();  // editing leaves relabelling to the caller
+            ASSERT_EQ(meshProblem(s), "") << "round " << round;
+            ASSERT_EQ(euler(s), torus ? 0 : 1) << "round " << round;
+        }
+        EXPECT_GT(collapses, 15);
+    }
 }

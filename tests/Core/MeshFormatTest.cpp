@@ -203,3 +203,37 @@ TEST(MeshFormat, ByuRoundTrip) {
     EXPECT_EQ(t.idVertex(2)->point(), Point(2, 0, 0.5));
     EXPECT_NE(t.idEdge(1, 3), nullptr);
 }
+
+TEST(MeshFormat, SparseAndNegativeIds) {
+    Solid s;
+    std::istringstream is(
+        "Vertex 2000000000 0 0 0\nVertex -3 1 0 0\nVertex 5 0 1 0\nFace 9 2000000000 -3 5\n"
+        "Edge 5 -3 {sharp}\nVertex 5 1 1 1\n");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(s.read(is, "ids.m"));  // the last line repeats id 5
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ids.m:6: duplicate vertex id 5\n");
+    std::istringstream ok("Vertex 2000000000 0 0 0\nVertex -3 1 0 0\nVertex 5 0 1 0\nFace 9 2000000000 -3 5\n"
+                          "Edge 5 -3 {sharp}\n");
+    ASSERT_TRUE(s.read(ok));
+    EXPECT_EQ(s.idEdge(-3, 5)->string(), "sharp");
+    EXPECT_NE(s.idEdge(-3, 2000000000), nullptr);
+}
+
+TEST(MeshFormat, FailedWritesAreReportedWithoutLeftovers) {
+    Solid s;
+    for (int i = 1; i <= 3; ++i) fixture::addVertex(s, i, i, 0);
+    fixture::addFace(s, 1, 1, 2, 3);
+    try {
+        s.write("/dev/full");
+        FAIL();
+    } catch (const FException& e) {
+        EXPECT_STREQ(e.msg, "failed to write file");
+    }
+    spit("keep.m", "old");
+    Solid t;
+    EXPECT_THROW(t.write("no/such/dir/keep.m"), FException);
+    s.write("keep.m");
+    EXPECT_EQ(slurp("keep.m").rfind("Vertex 1 1 0 0 \n", 0), 0u);
+    std::ifstream part("keep.m.part");
+    EXPECT_FALSE(part.good());  // no temporary left behind
+}
