@@ -1,5 +1,7 @@
 #include "NonGenusZero/GSurfParam.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,11 +73,7 @@ Point sumAlong(std::map<std::pair<int, int>, Point>& w, const std::vector<HalfEd
 
 class PantsPipeline : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        writeFile("pants.m", gen::pants(10000).text());
-        writeFile("pants_ad.m", gen::pants(10000).text());
-    }
+    static void SetUpTestSuite() { writeFile("pants.m", gen::pants(10000).text()); }
 };
 
 }  // namespace
@@ -120,4 +118,111 @@ TEST_F(PantsPipeline, CanonicalFormHasUnitPeriodsAndConformalUv)
     const double distortion = gen::conformalDistortion(uv);
     EXPECT_GE(distortion, 1.0);
     EXPECT_LE(distortion, 1.1);
+}
+
+namespace {
+
+// A one-form on the edges of a mesh with the given real part on every edge.
+ComplexOneForm* constantForm(Solid& s, double re)
+{
+    ComplexOneForm* f = new ComplexOneForm(s.numEdges());
+    for (SolidEdgeIterator it(&s); !it.end(); ++it)
+        f->insert(s.edgeVertex1(*it)->id(), s.edgeVertex2(*it)->id(), Point(re, 0, 0));
+    return f;
+}
+
+}  // namespace
+
+// Too few usable period rows or dependent rows: the square selection is
+// dumped to pM2.fm, no canonical form is made and the uv step writes nothing.
+TEST(CanonicalForm, SingularPeriodsTakeTheDumpPath)
+{
+    struct Case {
+        const char* name;
+        double first, second;
+    };
+    Solid mesh;
+    ASSERT_TRUE(gen::pants(300).build(mesh));
+    std::vector<Loop> loops = boundaryLoops(mesh);
+    ASSERT_EQ(loops.size(), 3u);
+    for (const Case& c : {Case{"dependent", 1.0, 2.0}, Case{"zero row", 1.0, 0.0}}) {
+        std::remove("pM2.fm");
+        GSurfParam param;
+        mesh.copy(param.fxbdMesh());
+        param.AddOneForm(constantForm(mesh, c.first));
+        param.AddOneForm(constantForm(mesh, c.second));
+        param.SetName("single.m");
+        EXPECT_FALSE(param.CanonicalHolomorphicOneFormComputation()) << c.name;
+        EXPECT_EQ(param.canonicalForm(), nullptr);
+        EXPECT_FALSE(exists("single_CanonHOF.fm"));
+        std::ifstream dump("pM2.fm");
+        int rows = 0, cols = 0;
+        dump >> rows >> cols;
+        EXPECT_EQ(rows, 2) << c.name;
+        EXPECT_EQ(cols, 2) << c.name;
+        double q[4];
+        for (double& x : q) dump >> x;
+        EXPECT_TRUE(dump) << c.name;
+        EXPECT_GT(q[0], 0) << c.name;
+        if (c.second == 0.0) {
+            EXPECT_EQ(q[2], 0) << c.name;
+            EXPECT_EQ(q[3], 0) << c.name;
+        } else {
+            EXPECT_DOUBLE_EQ(q[2], 2 * q[0]) << c.name;
+        }
+        EXPECT_FALSE(param.CanonicalConformalParameterization());
+        EXPECT_FALSE(exists("single_cuv.fm"));
+    }
+}
+
+// A vertex where two boundary fans meet: the loop walk stops instead of
+// running on.
+TEST(CanonicalForm, BrokenBoundaryLoopStops)
+{
+    Solid bowtie;
+    std::istringstream in("Vertex 1 0 0 0\nVertex 2 1 0 0\nVertex 3 0 1 0\nVertex 4 -1 0 0\nVertex 5 0 -1 0\n"
+                          "Face 1 1 2 3\nFace 2 1 4 5\n");
+    ASSERT_TRUE(bowtie.read(in, "bowtie"));
+    GSurfParam param;
+    bowtie.copy(param.fxbdMesh());
+    param.AddOneForm(constantForm(bowtie, 1.0));
+    param.SetName("bowtie");
+    EXPECT_FALSE(param.CanonicalHolomorphicOneFormComputation());
+    EXPECT_EQ(param.canonicalForm(), nullptr);
+}
+
+// The loop left out is the one reaching highest along z, or along y in the
+// two y variants; the other two get real period 1.
+TEST(CanonicalForm, RankingAxisPicksTheDroppedLoop)
+{
+    writeFile("rank.m", gen::pants(1500).text());
+    auto topLoop = [](std::vector<Loop>& loops, int axis) {
+        size_t top = 0;
+        for (size_t i = 1; i < loops.size(); ++i)
+            if (loops[i].top[axis] > loops[top].top[axis]) top = i;
+        return top;
+    };
+    for (int variant = 0; variant < 3; ++variant) {
+        Solid mesh;
+        ASSERT_TRUE(mesh.read("rank.m"));
+        TwinVentParam param(&mesh);
+        int axis = 2;
+        if (variant == 0) {
+            param.ParameterizationStepbyStep("rank.m");
+        } else if (variant == 1) {
+            param.ADParameterizationStepbyStep("rank.m");
+            axis = 1;
+        } else {
+            param.StepbyStep("rank.m");
+            axis = 1;
+        }
+        ASSERT_NE(param.canonicalForm(), nullptr) << variant;
+        std::vector<Loop> loops = boundaryLoops(param.fxbdMesh());
+        ASSERT_EQ(loops.size(), 3u);
+        ASSERT_NE(topLoop(loops, 1), topLoop(loops, 2));  // the fixture tells the axes apart
+        auto w = along(*param.canonicalForm());
+        const size_t top = topLoop(loops, axis);
+        for (size_t i = 0; i < loops.size(); ++i)
+            EXPECT_NEAR(sumAlong(w, loops[i].edges)[0], i == top ? -2.0 : 1.0, 1e-6) << variant << " " << i;
+    }
 }
