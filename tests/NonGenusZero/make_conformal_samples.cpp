@@ -1,5 +1,5 @@
 // Writes the sample surfaces of the canonical conformal parameterization:
-//   <folder>/pants.m   a sphere with three holes (about 4000 faces)
+//   <folder>/pants.m   a sphere with three holes (about 12000 faces)
 //   <folder>/genus2.m  a closed genus-two surface whose edges around its two
 //                      handles are marked "sharp" (about 5000 faces)
 // Usage: make_conformal_samples <folder> [pants faces] [genus-two faces]
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string dir = argv[1];
-    const int pantsFaces = argc > 2 ? std::atoi(argv[2]) : 4000;
+    const int pantsFaces = argc > 2 ? std::atoi(argv[2]) : 12000;
     const int genusFaces = argc > 3 ? std::atoi(argv[3]) : 5000;
     if (pantsFaces <= 0 || genusFaces <= 0) {
         std::fprintf(stderr, "face counts must be positive\n");
