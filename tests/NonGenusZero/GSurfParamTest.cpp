@@ -202,26 +202,24 @@ TEST(CanonicalForm, RankingAxisPicksTheDroppedLoop)
             if (loops[i].top[axis] > loops[top].top[axis]) top = i;
         return top;
     };
+    // One basis, then each canonical step on it: the twin driver (y), the
+    // plain step (z) and the AD step (y).
+    Solid mesh;
+    ASSERT_TRUE(mesh.read("rank.m"));
+    TwinVentParam param(&mesh);
+    EXPECT_TRUE(param.StepbyStep("rank.m"));
+    std::vector<Loop> loops = boundaryLoops(param.fxbdMesh());
+    ASSERT_EQ(loops.size(), 3u);
+    ASSERT_NE(topLoop(loops, 1), topLoop(loops, 2));  // the fixture tells the axes apart
     for (int variant = 0; variant < 3; ++variant) {
-        Solid mesh;
-        ASSERT_TRUE(mesh.read("rank.m"));
-        TwinVentParam param(&mesh);
-        int axis = 2;
-        if (variant == 0) {
-            param.ParameterizationStepbyStep("rank.m");
-        } else if (variant == 1) {
-            param.ADParameterizationStepbyStep("rank.m");
-            axis = 1;
-        } else {
-            param.StepbyStep("rank.m");
-            axis = 1;
+        if (variant == 1) {
+            ASSERT_TRUE(param.CanonicalHolomorphicOneFormComputation());
+        } else if (variant == 2) {
+            ASSERT_TRUE(param.ADCanonicalHolomorphicOneFormComputation());
         }
         ASSERT_NE(param.canonicalForm(), nullptr) << variant;
-        std::vector<Loop> loops = boundaryLoops(param.fxbdMesh());
-        ASSERT_EQ(loops.size(), 3u);
-        ASSERT_NE(topLoop(loops, 1), topLoop(loops, 2));  // the fixture tells the axes apart
         auto w = along(*param.canonicalForm());
-        const size_t top = topLoop(loops, axis);
+        const size_t top = topLoop(loops, variant == 1 ? 2 : 1);
         for (size_t i = 0; i < loops.size(); ++i)
             EXPECT_NEAR(sumAlong(w, loops[i].edges)[0], i == top ? -2.0 : 1.0, 1e-6) << variant << " " << i;
     }
