@@ -6,7 +6,6 @@
 #include <iosfwd>
 
 #include "Core/Solid.h"
-#include "conformal/Pool.h"
 #include "conformal/WSolid.h"
 
 namespace Teskel {
@@ -15,7 +14,6 @@ namespace Teskel {
 // takes a "duv=(du dv)" token of the trait's text.
 class IntegratorEdgeTrait : public Trait {
 public:
-    TESKEL_POOLED(IntegratorEdgeTrait)
     IntegratorEdgeTrait() : m_w(0.0) {}
     ~IntegratorEdgeTrait() override {}
     void read() override;
@@ -26,7 +24,6 @@ public:
 // Coordinates of one corner.
 class IntegratorHalfEdgeTrait : public Trait {
 public:
-    TESKEL_POOLED(IntegratorHalfEdgeTrait)
     IntegratorHalfEdgeTrait() {}
     ~IntegratorHalfEdgeTrait() override {}
     Point m_uv;
@@ -36,7 +33,6 @@ public:
 // vertices the value runs from and to.
 class EdgeHolomorphicIntegrationTrait : public Trait {
 public:
-    TESKEL_POOLED(EdgeHolomorphicIntegrationTrait)
     EdgeHolomorphicIntegrationTrait() : m_v1(0), m_v2(0) {}
     ~EdgeHolomorphicIntegrationTrait() override {}
     Point& duv() { return m_duv; }
@@ -49,7 +45,6 @@ public:
 
 class VertexIntegrationTrait : public Trait {
 public:
-    TESKEL_POOLED(VertexIntegrationTrait)
     VertexIntegrationTrait() : m_touched(false) {}
     ~VertexIntegrationTrait() override {}
     Point& uv() { return m_uv; }

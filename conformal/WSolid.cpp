@@ -144,15 +144,14 @@ WSolid::WSolid() : m_solid(nullptr) {}
 
 WSolid::WSolid(Solid* solid) : m_solid(solid)
 {
+    // One pass: each edge gets its trait (reading the sharp mark) and its
+    // half-edges theirs.
     for (SolidEdgeIterator it(m_solid); !it.end(); ++it) {
         Edge* e = *it;
         WedgeEdgeTrait* t = new WedgeEdgeTrait;
         add_trait(e, t);
         t->string() = e->string();
         t->read();
-    }
-    for (SolidEdgeIterator it(m_solid); !it.end(); ++it) {
-        Edge* e = *it;
         for (int i = 0; i < 2; ++i)
             if (e->m_halfedge[i]) add_trait(e->m_halfedge[i], new WedgeHalfEdgeTrait);
     }

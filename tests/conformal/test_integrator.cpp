@@ -82,8 +82,8 @@ TEST(Integrator, AngleFormOnAnnulusJumpsAcrossTheCutOnly)
 TEST(Integrator, EdgeStringValueIsSignedByDirectionAndSecondPieceStaysAtZero)
 {
     // Two separate triangles; only the edge 1-2 carries a value.
-    fixtures::MeshData m = fixtures::triangle();
-    fixtures::MeshData t = fixtures::triangle();
+    paramfix::MeshData m = paramfix::triangle();
+    paramfix::MeshData t = paramfix::triangle();
     for (auto& v : t.verts) m.verts[v.first + 10] = v.second;
     m.faces.push_back({11, 12, 13});
     Solid s;
@@ -101,7 +101,7 @@ TEST(Integrator, EdgeStringValueIsSignedByDirectionAndSecondPieceStaysAtZero)
 
     // Reversed: a start vertex at the edge's second end subtracts it.
     Solid r;
-    fixtures::MeshData one = fixtures::triangle();
+    paramfix::MeshData one = paramfix::triangle();
     one.verts[4] = one.verts[1];
     one.faces = {{4, 2, 3}};
     one.build(r);
@@ -118,7 +118,7 @@ TEST(Integrator, EdgeStringValueIsSignedByDirectionAndSecondPieceStaysAtZero)
 TEST(Integrator, SaveScalesByOneCommonRange)
 {
     Solid s;
-    fixtures::triangle().build(s);
+    paramfix::triangle().build(s);
     paramfix::putDuv(s, [](Vertex* a, Vertex* b) { return (b->point() - a->point()) * 2.0; });
     Integrator in(&s, &s);
     in.split_domain();

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "Fixtures.h"
+#include "ParamFixtures.h"
 #include "conformal/Tracer.h"
 
 using namespace Teskel;
@@ -31,7 +31,7 @@ TEST(Tracer, SingleFaceStepMarksTheCrossedSides)
     // The form is d(x) in the first component and d(y) in the second.
     for (int dir : {0, 1, 2, 3}) {
         Solid s;
-        fixtures::triangle().build(s);
+        paramfix::triangle().build(s);
         Tracer tr(&s, dir);
         for (SolidEdgeIterator it(&s); !it.end(); ++it)
             trait<TracerEdgeTrait>(*it).duv() = s.edgeVertex2(*it)->point() - s.edgeVertex1(*it)->point();
@@ -54,7 +54,7 @@ TEST(Tracer, SingleFaceStepMarksTheCrossedSides)
 TEST(Tracer, LevelThroughACornerOrAlongASideSplitsNothing)
 {
     Solid s;
-    fixtures::triangle().build(s);
+    paramfix::triangle().build(s);
     Tracer tr(&s, 0);
     for (SolidEdgeIterator it(&s); !it.end(); ++it)
         trait<TracerEdgeTrait>(*it).duv() = s.edgeVertex2(*it)->point() - s.edgeVertex1(*it)->point();
@@ -68,7 +68,7 @@ TEST(Tracer, LevelThroughACornerOrAlongASideSplitsNothing)
 TEST(Tracer, NegativeDirectionIsAnIndexError)
 {
     Solid s;
-    fixtures::triangle().build(s);
+    paramfix::triangle().build(s);
     Tracer tr(&s, -1);
     Point p(0.25, 0.25, 0);
     EXPECT_THROW(tr.trace(s.idFace(1), p), std::out_of_range);
@@ -86,7 +86,6 @@ TEST(TracerEdgeTrait, ReadsTheDuvPiece)
 #include <sstream>
 
 #include "Core/CCSolid.h"
-#include "ParamFixtures.h"
 #include "conformal/WSolid.h"
 
 namespace {
@@ -153,7 +152,7 @@ TEST(Tracer, LineThroughVerticesSnapsInsteadOfSplittingThere)
     // g = x - 2y: the level through the centroid of face 1 runs through the
     // grid vertices (0,0), (2,1), (4,2) and crosses edges between them.
     Solid s;
-    fixtures::square(4).build(s);
+    paramfix::square(4).build(s);
     Tracer tr(&s, 1);
     loadForm(s, [](const Point& a, const Point& b) {
         Point d = b - a;

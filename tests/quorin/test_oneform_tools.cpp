@@ -50,8 +50,8 @@ TEST(OneFormTools, GetDuvFindsTheTokenAnywhere)
 TEST(OneFormTools, CanonicalHoloOneFormSumsTwoMeshes)
 {
     Solid a, b;
-    fixtures::triangle().build(a);
-    fixtures::triangle().build(b);
+    paramfix::triangle().build(a);
+    paramfix::triangle().build(b);
     paramfix::putDuv(a, [](Vertex*, Vertex*) { return Point(0.5, 0, 0); });
     paramfix::putDuv(b, [](Vertex*, Vertex*) { return Point(0.25, 1, 0); });
     a.idEdge(1, 2)->string() = "sharp duv=(1 2)";
@@ -67,7 +67,7 @@ TEST(OneFormTools, CanonicalHoloOneFormSumsTwoMeshes)
 
     // An edge missing from the second mesh: nothing is changed or written.
     Solid c;
-    fixtures::MeshData other = fixtures::triangle();
+    paramfix::MeshData other = paramfix::triangle();
     other.verts[4] = Point(1, 1, 0);
     other.faces = {{1, 2, 4}};
     other.build(c);
@@ -86,7 +86,7 @@ TEST(OneFormTools, ShaprEdgeVertexMarksEveryEdgeAtTheVertex)
     } cases[] = {{1, 3}, {6, 6}, {4, 2}};
     for (auto& c : cases) {
         Solid s;
-        fixtures::square(3).build(s);
+        paramfix::square(3).build(s);
         s.idEdge(1, 2)->string() = "rgb=(1 0 0)";
         ShaprEdgeVertex(c.vertex, &s);
         EXPECT_EQ(countSharp(s), c.edges) << "vertex " << c.vertex;
@@ -96,14 +96,14 @@ TEST(OneFormTools, ShaprEdgeVertexMarksEveryEdgeAtTheVertex)
             }
     }
     Solid s;
-    fixtures::square(3).build(s);
+    paramfix::square(3).build(s);
     EXPECT_THROW(ShaprEdgeVertex(99, &s), std::invalid_argument);
 }
 
 TEST(OneFormTools, CUV2UVTakesTheLastCornerAndReportsMissingOnes)
 {
     Solid s;
-    fixtures::square(1).build(s);  // faces (1,3,4) and (1,4,2)
+    paramfix::square(1).build(s);  // faces (1,3,4) and (1,4,2)
     for (SolidFaceIterator it(&s); !it.end(); ++it)
         for (FaceHalfedgeIterator h(*it); !h.end(); ++h) {
             char buf[64];
@@ -124,7 +124,7 @@ TEST(OneFormTools, PostTracerCollapsesOnlyCollapsableShortEdges)
 {
     // Grid 4 x 4 with vertex 7 next to 12 and 9 next to 14, plus a lone
     // triangle with a short edge that cannot be collapsed.
-    fixtures::MeshData m = fixtures::square(4);
+    paramfix::MeshData m = paramfix::square(4);
     m.verts[7] = Point(2 - 3e-6, 1, 0);
     m.verts[9] = Point(2 - 3e-6, 3, 0);
     m.verts[100] = Point(10, 0, 0);
@@ -139,7 +139,7 @@ TEST(OneFormTools, PostTracerCollapsesOnlyCollapsableShortEdges)
     EXPECT_NE(s.idEdge(100, 101), nullptr);
 
     Solid clean;
-    fixtures::square(2).build(clean);
+    paramfix::square(2).build(clean);
     ::testing::internal::CaptureStdout();
     PostTracer(&clean);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
@@ -200,7 +200,7 @@ TEST(OneFormTools, TIntegrationWritesCornerUVUnderTheStem)
 
     // A form of another mesh is refused before anything is written.
     Solid other;
-    fixtures::square(3).build(other);
+    paramfix::square(3).build(other);
     EXPECT_THROW(TIntegration(&other, form.get(), "ot_other.m"), std::invalid_argument);
     EXPECT_FALSE(exists("ot_other_corneruv.fm"));
 }
@@ -208,7 +208,7 @@ TEST(OneFormTools, TIntegrationWritesCornerUVUnderTheStem)
 TEST(OneFormTools, GenCCWritesPiecesLargestFirst)
 {
     Solid s;
-    fixtures::square(4).build(s);
+    paramfix::square(4).build(s);
     // Cut along the column x = 1: pieces of 10 and 20 vertices.
     for (int j = 0; j < 4; ++j) s.idEdge(6 + j, 7 + j)->string() = "sharp";
     ::testing::internal::CaptureStdout();
