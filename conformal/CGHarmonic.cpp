@@ -231,8 +231,13 @@ void CGHarmonic::conjugate_gradient(double tol)
         double pAp = 0.0;
         for (size_t v = 0; v < V; ++v) pAp += m_d[v] * m_p[v];
         const double alpha = rr / pAp;
-        // A vanishing residual leaves nothing to improve.
-        if (pAp == 0.0 || !std::isfinite(alpha)) break;
+        if (pAp == 0.0 || !std::isfinite(alpha)) {
+            // A vanishing residual: the values are already harmonic. The
+            // step counts as an iteration that changes nothing.
+            if (i % 100 == 0) std::cout << Ecur << std::endl;
+            ++i;
+            break;
+        }
         double rrNew = 0.0;
         for (size_t v = 0; v < V; ++v) {
             m_f[v] += alpha * m_d[v];
