@@ -43,6 +43,12 @@ void cmdGenusOneParameterization(int argc, char** argv);
 void cmdContGenusOneParameterization(int argc, char** argv);
 void cmdGenusOne2Annulus(int argc, char** argv);
 
+// Canonical conformal parameterization.
+void cmdConformalParam(int argc, char** argv);
+void cmdADConformalParam(int argc, char** argv);
+void cmdYConformalParam(int argc, char** argv);
+void cmdConformalParamTest(int argc, char** argv);
+
 }  // namespace Teskel
 
 #endif
