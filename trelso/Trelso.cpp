@@ -1046,9 +1046,10 @@ int gather_nn_2(Edge e, NewMeshNei& nn) {
     nn.ar_rwid_v1.push_back(r1);
     nn.ar_rwid_v2.push_back(r2);
   }
-  // Fitting attributes needs a single wedge at the unified vertex; collapses
-  // that would keep several are refused rather than stopping the run.
-  if (has_wad2 && nn.ar_rwid_v1.size() != 1) return 0;
+  // Projecting attributes fills a single wedge at the unified vertex;
+  // collapses that would keep several are refused rather than stopping the
+  // run. Colour fitting solves one system per new wedge and needs no such rule.
+  if (attrib_project && nn.ar_rwid_v1.size() != 1) return 0;
   return 1;
 }
 
