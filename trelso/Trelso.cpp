@@ -149,8 +149,9 @@ const int k_e_pts = Sac<MEdge>::allocate(sizeof(IndexList*), construct_null_list
 const int k_e_mark = Sac<MEdge>::allocate(sizeof(int));
 const int k_v_desn = Sac<MVertex>::allocate(sizeof(int));
 const int k_v_desh = Sac<MVertex>::allocate(sizeof(int));
-const int k_v_bsc = Sac<MVertex>::allocate(sizeof(Point));
-const int k_v_bsr = Sac<MVertex>::allocate(sizeof(float));
+// Bounding spheres by vertex id (ids never grow during simplification).
+std::vector<Point> g_bsc;
+std::vector<float> g_bsr;
 
 inline int& c_wedge_id(Corner c) { return c->sac.access<int>(k_c_wid); }
 inline int& c_tvc_owid(Corner c) { return c->sac.access<int>(k_c_owid); }
@@ -160,8 +161,8 @@ inline IndexList*& e_setpts(Edge e) { return e->sac.access<IndexList*>(k_e_pts);
 inline int& e_mark(Edge e) { return e->sac.access<int>(k_e_mark); }
 inline int& v_desn(Vertex v) { return v->sac.access<int>(k_v_desn); }
 inline int& v_desh(Vertex v) { return v->sac.access<int>(k_v_desh); }
-inline Point& v_bsc(Vertex v) { return v->sac.access<Point>(k_v_bsc); }
-inline float& v_bsr(Vertex v) { return v->sac.access<float>(k_v_bsr); }
+inline Point& v_bsc(Vertex v) { return g_bsc[v->id]; }
+inline float& v_bsr(Vertex v) { return g_bsr[v->id]; }
 
 int num_pts(Face f) { return f_setpts(f) ? int(f_setpts(f)->size()) : 0; }
 int num_pts(Edge e) { return e_setpts(e) ? int(e_setpts(e)->size()) : 0; }
@@ -810,6 +811,10 @@ void parse_mesh() {
     v_desh(v) = 1;
   });
   if (bspherefac) {
+    int maxid = 0;
+    for_vertices([&](Vertex v) { maxid = std::max(maxid, v->id); });
+    g_bsc.assign(maxid + 1, Point(0.f, 0.f, 0.f));
+    g_bsr.assign(maxid + 1, 0.f);
     for_vertices([](Vertex v) {
       Bbox b;
       b.clear();
