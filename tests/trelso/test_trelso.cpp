@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -322,6 +323,55 @@ TEST_F(TrelsoTest, ScriptRunsCommandsInOrder) {
   EXPECT_EQ(count_lines(r.out, "# INITIAL"), 1);
   // the second -simplify has no target and goes as far as it can
   EXPECT_NE(r.out.find("Stop. No more good edge collapses."), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Polylines of an A3D text file as pairs of end points.
+std::vector<std::pair<Point, Point>> read_segments(const std::string& name) {
+  std::vector<std::pair<Point, Point>> r;
+  std::istringstream is(slurp(name));
+  std::vector<Point> cur;
+  for (std::string line; std::getline(is, line);) {
+    if (line.compare(0, 2, "L ") == 0) cur.clear();
+    Point p;
+    if (sscanf(line.c_str(), "v %g %g %g", &p[0], &p[1], &p[2]) == 3) {
+      cur.push_back(p);
+      if (cur.size() == 2) r.emplace_back(cur[0], cur[1]);
+    }
+  }
+  return r;
+}
+
+int sample_count(const std::string& out, const char* what) {
+  size_t i = out.find(what);
+  return i == std::string::npos ? -1 : atoi(out.c_str() + i + strlen(what));
+}
+
+TEST_F(TrelsoTest, SampleProjectionFiles) {
+  Result r = trelso({"grid.m", "-fpclp", "f1.a3d", "-nfaces", "40", "-simplify", "-fpclp", "f2.a3d", "-epclp",
+                     "e2.a3d", "-nooutput"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  int nf = sample_count(r.out, " fdist("), ne = sample_count(r.out, " edist(");
+  ASSERT_GT(nf, 0);
+  ASSERT_GT(ne, 0);
+  auto before = read_segments("f1.a3d"), after = read_segments("f2.a3d"), edges = read_segments("e2.a3d");
+  EXPECT_EQ(int(before.size()), nf);
+  EXPECT_EQ(int(after.size()), nf);
+  EXPECT_EQ(int(edges.size()), ne);
+  double moved = 0.;
+  for (auto& s : before) EXPECT_LT(dist2(s.first, s.second), 1e-8f);
+  for (auto& s : after) moved = std::max(moved, double(dist2(s.first, s.second)));
+  EXPECT_GT(moved, 0.);
+}
+
+TEST_F(TrelsoTest, RemoveInfoDropsWedgesBeforeSetUp) {
+  Result r = trelso({"cube.m", "-removeinfo", "-nfaces", "100", "-simplify"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("INITIAL     : v=98 f=192 e=288 (sha=0: bnd=0 dis=0 sca=0)"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("rgb="), std::string::npos);
 }
 
 }  // namespace
