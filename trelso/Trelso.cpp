@@ -831,6 +831,42 @@ void parse_mesh() {
   }
 }
 
+int gridx = 0, gridy = 0;
+
+// Recognises a height field whose vertices are listed as a regular grid.
+void detect_grid() {
+  gridx = gridy = 0;
+  int n = mesh.numVertices(), maxid = 0;
+  for_vertices([&](Vertex v) { maxid = std::max(maxid, v->id); });
+  if (n != maxid) return;
+  auto P = [](int id) { return mesh.point(mesh.idvertex(id)); };
+  int gx = 0;
+  while (gx < n && P(gx + 1)[1] == gbbox[0][1]) gx++;
+  if (!gx) return;
+  int gy = n / gx;
+  if (gx <= 3 || gy <= 3 || gx * gy != n) return;
+  bool bfirst = P(2 * gx + 2)[0] == gbbox[0][0];
+  Point p11 = gbbox[0], pn1 = P(gx), p1n, pnn;
+  if (bfirst) {
+    p1n = P(gx + 1);
+    pnn = P(2 * gx);
+  } else {
+    p1n = P((gy - 1) * gx + 1);
+    pnn = P(gy * gx);
+  }
+  if (!(p11[0] == p1n[0] && pn1[0] == pnn[0] && p11[1] == pn1[1] && p1n[1] == pnn[1])) return;
+  assertx(pn1[0]==gbbox[1][0]);
+  assertx(p1n[1]==gbbox[1][1]);
+  assertx(pnn[0]==gbbox[1][0]);
+  assertx(pnn[1]==gbbox[1][1]);
+  gridx = gx;
+  gridy = gy;
+  SHOWDF("Original mesh is likely grid of %dx%d\n", gridx, gridy);
+  SHOWDF("Grid boundaries_first=%d\n", bfirst ? 1 : 0);
+  Vertex v = mesh.idvertex(bfirst ? 2 * gridx + 2 * gridy - 3 : gridx + 2);
+  if (!mesh.queryEdge(mesh.idvertex(1), v)) krassertx("assertx(mesh.edge(mesh.idvertex(1),v))", __FILE__, __LINE__);
+}
+
 void perhaps_initialize() {
   if (gdiam) return;
   if (neptfac < 0.f) neptfac = minqem ? 1.f : 4.f;
@@ -875,6 +911,7 @@ void perhaps_initialize() {
   sample_pts();
   analyze_mesh("INITIAL");
   assertx(!pqecost.num());
+  if (!ter_grid) detect_grid();
   if (minqem) {
     int qems = 3;
     if (norfac) qems = 6;

@@ -240,6 +240,7 @@ TEST_F(TrelsoTest, ResultDoesNotDependOnTheRun) {
 TEST_F(TrelsoTest, OpenMeshKeepsItsBoundaryOnTheRectangle) {
   Result r = trelso({"grid.m", "-nfaces", "30", "-simplify"});
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Original mesh is likely grid of 12x12\n# Grid boundaries_first=0"), std::string::npos);
   GMesh mesh;
   read_mesh(r.out, mesh);
   mesh.OK();
