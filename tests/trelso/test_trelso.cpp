@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -158,11 +159,19 @@ int count_lines(const std::string& text, const std::string& prefix) {
 
 class TrelsoTest : public ::testing::Test {
  protected:
+  // Cases may run in parallel in one folder: each process works in its own.
   static void SetUpTestSuite() {
+    dir_ = "trelso_" + std::to_string(getpid());
+    std::filesystem::create_directory(dir_);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
     write_torus("torus.m", 30, 16);
     write_grid("grid.m", 12);
     write_cube("cube.m", 4);
   }
+  static void TearDownTestSuite() {
+    if (chdir("..") == 0) std::filesystem::remove_all(dir_);
+  }
+  static inline std::string dir_;
 };
 
 TEST_F(TrelsoTest, HelpAndBadArguments) {
