@@ -1559,7 +1559,7 @@ double fit_geom(const NewMeshNei& nn, const Param& param, float spring, Point& p
   for (int c = 0; c < 3; c++) {
     if (!utu[c]) {
       krassert(1, "assertw1(UtU[c])", __FILE__, __LINE__);
-      rss += rtr[c] - 2. * p[c] * utr[c] + 0.;  // keeps p[c]; the residual below is exact
+      rss += rtr[c];  // no equation moves this coordinate
       continue;
     }
     double x = utr[c] / utu[c];
@@ -2168,7 +2168,6 @@ int try_ecol(Edge e, int commit, float& cost, int& ret_ii, Vertex& ret_vs) {
         if (dih == BADCOST) continue;
         if (attrib_project) perform_attrib_project(e, p, ar_wi);
         if (fit_colors) project_fpts(nn, p, param);
-        if (fit_colors || spring || !nn.ar_epts.empty()) G = evaluate_geom(nn, param, spring, p, false);
       } else {
         G = evaluate_geom(nn, param, spring, p, false);
       }
