@@ -1095,7 +1095,7 @@ int gather_nn_2(Edge e, NewMeshNei& nn) {
   return 1;
 }
 
-int gather_nn(Edge e, NewMeshNei& nn) {
+int gather_nn(Edge e, NewMeshNei& nn, int k1, int k2) {
   gather_nn_1(e, nn);
   if (!gather_nn_valid(e)) return 0;
   if (!gather_nn_2(e, nn)) return 0;
@@ -1127,7 +1127,6 @@ int gather_nn(Edge e, NewMeshNei& nn) {
     TSTAT(Seoretire) += float(nret);
   }
   int esharp = edge_sharp(e);
-  int k1 = vertex_num_sharpe(v1), k2 = vertex_num_sharpe(v2);
   if (esharp && k1 != nret + 2 && k2 != nret + 2) {
     nn.eretire = 1;
     TSTAT(Seretire) += 1.f;
@@ -1156,7 +1155,7 @@ int gather_nn(Edge e, NewMeshNei& nn) {
       }
       if (retire) continue;
       if (std::find(nn.ar_vdisc.begin(), nn.ar_vdisc.end(), i) == nn.ar_vdisc.end()) nn.ar_vdisc.push_back(i);
-      if (esharp && vertex_num_sharpe(cen) == nret + 2) crease = i;
+      if (esharp && (cen == v1 ? k1 : k2) == nret + 2) crease = i;
     }
   }
   if (esharp) {
@@ -2001,7 +2000,7 @@ int try_ecol(Edge e, int commit, float& cost, int& ret_ii, Vertex& ret_vs) {
   int k1 = vertex_num_sharpe(v1), k2 = vertex_num_sharpe(v2);
   if (!try_ecol_legal(e, v1, v2, k1, k2)) return OR_illegal;
   NewMeshNei nn;
-  if (!gather_nn(e, nn)) return OR_illegal;
+  if (!gather_nn(e, nn, k1, k2)) return OR_illegal;
   float dih_before = std::min(min_dihedral_about_vertex(v2), min_dihedral_about_vertex(v1));
   int esharp = edge_sharp(e);
   Point bsc;
