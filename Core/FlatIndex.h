@@ -1,6 +1,7 @@
 #ifndef TESKEL_CORE_FLATINDEX_H
 #define TESKEL_CORE_FLATINDEX_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,8 +15,8 @@ public:
     FlatIndex() { m_slots.resize(1024); }
 
     T* find(uint64_t key) const {
-        size_t mask = m_slots.size() - 1;
-        for (size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+        std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
             const Slot& s = m_slots[i];
             if (!s.value) return nullptr;
             if (s.key == key) return s.value;
@@ -25,8 +26,8 @@ public:
     // Adds key -> value; false (and no change) when key is present.
     bool insert(uint64_t key, T* value) {
         if ((m_count + 1) * 2 > m_slots.size()) grow();
-        size_t mask = m_slots.size() - 1;
-        for (size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+        std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
             Slot& s = m_slots[i];
             if (!s.value) {
                 s.key = key;
@@ -38,7 +39,7 @@ public:
         }
     }
 
-    size_t size() const { return m_count; }
+    std::size_t size() const { return m_count; }
 
 private:
     struct Slot {
@@ -46,7 +47,7 @@ private:
         T* value = nullptr;
     };
 
-    static size_t hash(uint64_t k) {
+    static std::size_t hash(uint64_t k) {
         k ^= k >> 33;
         k *= 0xff51afd7ed558ccdULL;
         k ^= k >> 33;
@@ -63,7 +64,7 @@ private:
     }
 
     std::vector<Slot> m_slots;
-    size_t m_count = 0;
+    std::size_t m_count = 0;
 };
 
 }  // namespace Teskel

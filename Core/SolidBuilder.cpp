@@ -1,29 +1,42 @@
 #include "Core/SolidBuilder.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Teskel {
 
-SolidBuilder::VertexRec* SolidBuilder::find(int id) {
-    if (id >= 0 && static_cast<size_t>(id) < m_dense.size()) return m_dense[id].v ? &m_dense[id] : nullptr;
-    auto it = m_sparse.find(id);
-    return it == m_sparse.end() ? nullptr : &it->second;
+SolidBuilder::VertexRec* SolidBuilder::find(int id) const {
+    if (id >= 0 && static_cast<size_t>(id) < m_direct.size() && m_direct[id]) return m_direct[id];
+    return m_sparse.find(static_cast<uint32_t>(id));
 }
 
-Edge* SolidBuilder::findEdge(VertexRec* low, int t) {
+Edge* SolidBuilder::findEdge(const VertexRec* low, int t) {
     for (EdgeRec* r = low->edges; r; r = r->next)
         if (r->t == t) return r->e;
     return nullptr;
 }
 
+Vertex* SolidBuilder::vertex(int id) const {
+    VertexRec* r = find(id);
+    return r ? r->v : nullptr;
+}
+
+Edge* SolidBuilder::edge(int a, int b) const {
+    VertexRec* low = find(std::min(a, b));
+    return low ? findEdge(low, std::max(a, b)) : nullptr;
+}
+
 Vertex* SolidBuilder::createVertex(int id) {
     Vertex* v = m_s.createVertex(id);
-    // Ids of built meshes are small and dense: they index an array directly.
-    const size_t limit = 4 * (m_dense.size() + m_sparse.size()) + 65536;
+    m_vrecs.push_back(VertexRec{v, nullptr});
+    VertexRec* r = &m_vrecs.back();
+    const size_t limit = 4 * m_vrecs.size() + 65536;
     if (id >= 0 && static_cast<size_t>(id) < limit) {
-        if (static_cast<size_t>(id) >= m_dense.size())
-            m_dense.resize(std::max(static_cast<size_t>(id) + 1, 2 * m_dense.size()));
-        m_dense[id].v = v;
+        if (static_cast<size_t>(id) >= m_direct.size())
+            m_direct.resize(std::max(static_cast<size_t>(id) + 1, 2 * m_direct.size()));
+        m_direct[id] = r;
     } else {
-        m_sparse[id].v = v;
+        m_sparse.insert(static_cast<uint32_t>(id), r);
     }
     return v;
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/FlatIndex.h"
+#include "Core/SolidBuilder.h"
 #include "Core/SafeFile.h"
 #include "Core/Solid.h"
 
@@ -93,7 +93,7 @@ bool attributeText(const std::string& line, std::string& out) {
 // time on top of the tree insertions, so reading stays near-linear.
 class MeshReader {
 public:
-    MeshReader(Solid& s, bool pathMode) : m_s(s), m_pathMode(pathMode) {}
+    MeshReader(Solid& s, bool pathMode) : m_s(s), m_pathMode(pathMode), m_build(s) {}
 
     void line(const std::string& text) {
         Fields f(text, m_pathMode);
@@ -123,10 +123,8 @@ private:
         p[0] = f.nextDouble("x coordinate");
         p[1] = f.nextDouble("y coordinate");
         p[2] = f.nextDouble("z coordinate");
-        if (findVertex(id)) throw BadLine{"duplicate vertex id " + std::to_string(id)};
-        Vertex* v = m_s.createVertex(id);
-        m_vrecs.push_back(VertexRec{v, nullptr});
-        addVertex(id, &m_vrecs.back());
+        if (m_build.vertex(id)) throw BadLine{"duplicate vertex id " + std::to_string(id)};
+        Vertex* v = m_build.createVertex(id);
         v->m_point = p;
         attributeText(text, v->m_string);
     }
@@ -134,15 +132,11 @@ private:
     void face(Fields& f, const std::string& text) {
         int id = f.nextInt("face id");
         int ids[3];
-        Vertex* vs[3];
-        VertexRec* recs[3];
         for (int i = 0; i < 3; ++i) {
             ids[i] = f.nextInt("vertex id of face");
-            recs[i] = findVertex(ids[i]);
-            if (!recs[i])
+            if (!m_build.vertex(ids[i]))
                 throw BadLine{"face " + std::to_string(id) + " names vertex " + std::to_string(ids[i]) +
                               " that does not exist"};
-            vs[i] = recs[i]->v;
         }
         const char* b;
         size_t len;
@@ -158,26 +152,13 @@ private:
         if (m_anyFace && id <= m_maxFaceId && m_s.idFace(id)) throw BadLine{"duplicate face id " + std::to_string(id)};
         // The edges (a,c), (b,a), (c,b) in the order the face attaches them.
         const int pairs[3][2] = {{0, 2}, {1, 0}, {2, 1}};
-        Edge* es[3];
-        for (int i = 0; i < 3; ++i) {
-            int p = pairs[i][0], q = pairs[i][1];
-            es[i] = ids[p] < ids[q] ? findEdge(recs[p], ids[q]) : findEdge(recs[q], ids[p]);
-            if (es[i] && es[i]->m_halfedge[1])
+        for (const auto& pq : pairs) {
+            Edge* e = m_build.edge(ids[pq[0]], ids[pq[1]]);
+            if (e && e->m_halfedge[1])
                 throw BadLine{"face " + std::to_string(id) + " is a third face on edge " +
-                              std::to_string(es[i]->key.m_s) + " " + std::to_string(es[i]->key.m_t)};
+                              std::to_string(e->key.m_s) + " " + std::to_string(e->key.m_t)};
         }
-        for (int i = 0; i < 3; ++i) {
-            if (es[i]) continue;
-            int p = pairs[i][0], q = pairs[i][1];
-            Edge* e = new Edge;
-            e->key = EdgeKey(ids[p], ids[q]);
-            m_s.m_edges.insert(e);
-            VertexRec* low = ids[p] < ids[q] ? recs[p] : recs[q];
-            m_erecs.push_back(EdgeRec{e, e->key.m_t, low->edges});
-            low->edges = &m_erecs.back();
-            es[i] = e;
-        }
-        Face* face = m_s.createFaceOn(vs, id, es);
+        Face* face = m_build.createFace(ids, id);
         if (!m_anyFace || id > m_maxFaceId) m_maxFaceId = id;
         m_anyFace = true;
         attributeText(text, face->m_string);
@@ -189,8 +170,7 @@ private:
         const char* x;
         size_t len;
         if (!f.next(x, len)) throw BadLine{"missing attribute field of edge"};
-        VertexRec* low = findVertex(std::min(a, b));
-        Edge* e = low ? findEdge(low, std::max(a, b)) : nullptr;
+        Edge* e = m_build.edge(a, b);
         if (!e || !e->m_halfedge[0])
             throw BadLine{"no edge between vertices " + std::to_string(a) + " and " + std::to_string(b)};
         attributeText(text, e->m_string);
@@ -202,8 +182,7 @@ private:
         const char* x;
         size_t len;
         if (!f.next(x, len)) throw BadLine{"missing attribute field of corner"};
-        VertexRec* rec = findVertex(vid);
-        Vertex* v = rec ? rec->v : nullptr;
+        Vertex* v = m_build.vertex(vid);
         Face* face = m_s.idFace(fid);
         HalfEdge* h = (v && face) ? m_s.corner(v, face) : nullptr;
         if (!h)
@@ -211,47 +190,9 @@ private:
         attributeText(text, h->m_string);
     }
 
-    // Each vertex lists the edges it is the smaller end of; with the ids of
-    // a mesh usually local, these short chains stay in cache where a global
-    // edge hash would miss on nearly every lookup.
-    struct EdgeRec {
-        Edge* e;
-        int t;
-        EdgeRec* next;
-    };
-    struct VertexRec {
-        Vertex* v;
-        EdgeRec* edges;
-    };
-
-    static Edge* findEdge(VertexRec* low, int t) {
-        for (EdgeRec* r = low->edges; r; r = r->next)
-            if (r->t == t) return r->e;
-        return nullptr;
-    }
-
-    // Ids of a mesh are usually small and dense: they index an array
-    // directly; others go to the hash index.
-    VertexRec* findVertex(int id) const {
-        if (id >= 0 && (size_t)id < m_direct.size() && m_direct[id]) return m_direct[id];
-        return m_verts.find((uint32_t)id);
-    }
-    void addVertex(int id, VertexRec* r) {
-        const size_t limit = 4 * m_vrecs.size() + 65536;
-        if (id >= 0 && (size_t)id < limit) {
-            if ((size_t)id >= m_direct.size()) m_direct.resize(std::max((size_t)id + 1, 2 * m_direct.size()));
-            m_direct[id] = r;
-        } else {
-            m_verts.insert((uint32_t)id, r);
-        }
-    }
-
     Solid& m_s;
     bool m_pathMode;
-    std::vector<VertexRec*> m_direct;
-    std::deque<VertexRec> m_vrecs;
-    std::deque<EdgeRec> m_erecs;
-    FlatIndex<VertexRec> m_verts;
+    SolidBuilder m_build;
     bool m_anyFace = false;
     int m_maxFaceId = 0;
 };
