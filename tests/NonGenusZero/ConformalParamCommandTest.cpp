@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -120,6 +123,16 @@ TEST(ConformalParamCommand, GenusTwoSurfaceThroughFiles)
 
 TEST(ConformalParamCommand, Failures)
 {
+    // "pM2.fm" has a fixed name: look for it in a folder no other test uses.
+    struct OwnFolder {
+        OwnFolder() {
+            ::mkdir("failures", 0755);
+            if (::chdir("failures") != 0) std::abort();
+        }
+        ~OwnFolder() {
+            if (::chdir("..") != 0) std::abort();
+        }
+    } folder;
     // Closed surface without sharp edges: nothing to double, nothing written,
     // and the run fails.
     std::ofstream("ball.m") << gen::cubeSphere(4).text();
