@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/OwnFolderPerTest.h"
 #include "common/TestFiles.h"
 
 namespace meshtest {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Core/Solid.h"
+#include "common/RunProgram.h"
 
 namespace gridfix {
 
@@ -64,45 +65,16 @@ inline void readText(Teskel::Solid& m, const std::string& text) {
     m.read(is);
 }
 
-inline void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+inline void writeFile(const std::string& path, const std::string& text) { testfiles::writeText(path, text); }
 
-struct Run {
-    int status = -1;
-    std::string out, err;
-};
+inline std::string readFile(const std::string& path) { return testfiles::readText(path); }
 
-// Runs quorin with an argument vector (no shell); `tag` names the capture
-// files so that test cases running side by side do not share them.
-inline Run runQuorin(const std::vector<std::string>& args, const std::string& tag) {
-    const std::string bin = std::string(TESKEL_BINARY_DIR) + "/bin/quorin";
-    const std::string outPath = tag + ".stdout", errPath = tag + ".stderr";
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(bin.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    Run r;
-    pid_t pid = fork();
-    if (pid == 0) {
-        int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(o, 1);
-        dup2(e, 2);
-        execv(bin.c_str(), argv.data());
-        _exit(127);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.out = readFile(outPath);
-    r.err = readFile(errPath);
-    return r;
+using Run = RunResult;
+
+// Runs quorin with an argument vector (no shell).
+inline Run runQuorin(const std::vector<std::string>& args, const std::string& /*tag*/) {
+    return runProgram(std::string(TESKEL_BINARY_DIR) + "/bin/quorin", args);
 }
 
 }  // namespace gridfix

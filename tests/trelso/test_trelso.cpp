@@ -16,49 +16,17 @@
 #include <gtest/gtest.h>
 
 #include "Kr/GMesh.h"
+#include "common/RunProgram.h"
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = RunResult;
 
-std::string slurp(const std::string& name) {
-  std::ifstream is(name);
-  std::stringstream ss;
-  ss << is.rdbuf();
-  return ss.str();
-}
+std::string slurp(const std::string& name) { return testfiles::readText(name); }
 
 // Runs Trelso with args; stdin_file (if not empty) becomes standard input.
 Result trelso(const std::vector<std::string>& args, const std::string& stdin_file = "") {
-  std::vector<char*> argv;
-  std::string bin = TRELSO_BIN;
-  argv.push_back(&bin[0]);
-  std::vector<std::string> copy = args;
-  for (std::string& a : copy) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int fo = open("run.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int fe = open("run.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fo, 1);
-    dup2(fe, 2);
-    if (!stdin_file.empty()) {
-      int fi = open(stdin_file.c_str(), O_RDONLY);
-      dup2(fi, 0);
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int st = 0;
-  waitpid(pid, &st, 0);
-  Result r;
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-  r.out = slurp("run.out");
-  r.err = slurp("run.err");
-  return r;
+  return runProgram(TRELSO_BIN, args, stdin_file);
 }
 
 // Torus of n x m quads split in two triangles.
